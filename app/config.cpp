@@ -1,0 +1,71 @@
+#include "app/config.h"
+
+#include "app/window_settings_reader.h"
+
+#ifndef VELMORA_FRONTEND_URL
+#error "VELMORA_FRONTEND_URL names the production front end; the build sets it"
+#endif
+#ifndef VELMORA_DEVELOPMENT
+#define VELMORA_DEVELOPMENT 0
+#endif
+
+namespace app {
+
+namespace {
+
+constexpr std::string_view kProductName = "Velmora";
+constexpr std::string_view kVersion = "0.1.0";
+constexpr std::string_view kIdentifier = "com.velmora.desktop";
+constexpr std::string_view kFrontEndAddress = VELMORA_FRONTEND_URL;
+constexpr std::string_view kDevelopmentServerAddress = "http://127.0.0.1:3001/desktop";
+constexpr bool kDevelopmentBuild = VELMORA_DEVELOPMENT;
+
+const std::vector<std::string> kIconList = {
+    "icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png",
+    "icons/icon.icns", "icons/icon.ico",
+};
+
+base::Result<base::Url> parse_built_in_address(std::string_view text) {
+  auto url = base::parse_url(text);
+  if (!url) return base::fail("built-in address `" + std::string(text) + "`: " + url.message());
+  return url;
+}
+
+base::Result<BuildSection> build_section() {
+  auto development = parse_built_in_address(kDevelopmentServerAddress);
+  if (!development) return development.error();
+  auto front_end = parse_built_in_address(kFrontEndAddress);
+  if (!front_end) return front_end.error();
+  return BuildSection{std::move(development).value(), std::move(front_end).value(),
+                      kDevelopmentBuild};
+}
+
+}  // namespace
+
+const base::Json* Configuration::plugin_settings(const std::string& name) const {
+  auto found = plugins.find(name);
+  return found == plugins.end() ? nullptr : &found->second;
+}
+
+base::Result<Configuration> build_configuration() {
+  auto build = build_section();
+  if (!build) return build.error();
+
+  Configuration config;
+  config.identity = {std::string(kProductName), std::string(kVersion), std::string(kIdentifier),
+                     std::nullopt};
+  config.app.windows.push_back(main_window_settings());
+  config.build = std::move(build).value();
+  config.bundle.icons = kIconList;
+  config.plugins["shell"] = base::Json{{"open", true}};
+  return config;
+}
+
+base::Result<PackageInfo> build_package_info() {
+  auto version = base::parse_version(kVersion);
+  if (!version) return base::fail("package version: " + version.message());
+  return PackageInfo{std::string(kProductName), std::move(version).value(), "Velmora",
+                     "Velmora Desktop App", "velmora"};
+}
+
+}  // namespace app

@@ -1,0 +1,21 @@
+#include "app/context.h"
+
+#include "app/icons.h"
+
+namespace app {
+
+base::Result<Context> build_context() {
+  auto config = build_configuration();
+  if (!config) return config.error();
+  auto package = build_package_info();
+  if (!package) return package.error();
+
+  Context context{std::move(config).value(), std::move(package).value()};
+  context.catalogue = &permission_catalogue();
+  // The application defines no capability, so nothing is granted.
+  context.grants = bridge::GrantTable{};
+  context.default_icon = default_window_icon();
+  return context;
+}
+
+}  // namespace app

@@ -1,0 +1,24 @@
+#include "app/plugin_list.h"
+
+#include <algorithm>
+
+namespace app {
+
+void PluginList::register_plugin(std::unique_ptr<bridge::Plugin> plugin) {
+  std::lock_guard lock(mutex_);
+  std::erase_if(plugins_, [&](const auto& known) { return known->name() == plugin->name(); });
+  plugins_.push_back(std::move(plugin));
+}
+
+std::vector<std::string> PluginList::names() const {
+  std::vector<std::string> names;
+  for_each([&](const bridge::Plugin& plugin) { names.push_back(plugin.name()); });
+  return names;
+}
+
+size_t PluginList::size() const {
+  std::lock_guard lock(mutex_);
+  return plugins_.size();
+}
+
+}  // namespace app

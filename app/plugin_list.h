@@ -1,0 +1,33 @@
+#pragma once
+// The application's plugins in registration order. Registering a plugin drops every
+// earlier plugin of the same name and appends the new one at the end.
+
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <vector>
+
+#include "bridge/plugin.h"
+
+namespace app {
+
+class PluginList {
+ public:
+  void register_plugin(std::unique_ptr<bridge::Plugin> plugin);
+
+  // Calls `visit` for each plugin in registration order, under the list's lock.
+  template <class Visit>
+  void for_each(Visit&& visit) const {
+    std::lock_guard lock(mutex_);
+    for (const auto& plugin : plugins_) visit(*plugin);
+  }
+
+  std::vector<std::string> names() const;
+  size_t size() const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::unique_ptr<bridge::Plugin>> plugins_;
+};
+
+}  // namespace app

@@ -1,0 +1,28 @@
+#pragma once
+// Start-up: builder and shell plugin, the context on its own thread, the application,
+// then the event loop. The steps that can fail are replaceable so that tests can prove
+// how each failure ends the process.
+
+#include <functional>
+#include <memory>
+
+#include "app/context.h"
+#include "base/result.h"
+#include "webhost/window_system.h"
+
+namespace app {
+
+inline constexpr std::string_view kContextThreadName = "generated corvane context creation";
+inline constexpr size_t kContextThreadStack = 8 * 1024 * 1024;
+
+struct StartupSteps {
+  std::function<base::Result<Context>()> build_context = &app::build_context;
+  // Opens the platform's window system (the runtime the application is built on).
+  std::function<base::Result<std::unique_ptr<webhost::WindowSystem>>()> open_window_system;
+};
+
+// Runs the program and ends the process with the loop's exit code, or with status 101
+// after a fatal error. Never returns.
+[[noreturn]] void run_startup(const StartupSteps& steps);
+
+}  // namespace app

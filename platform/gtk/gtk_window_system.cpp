@@ -1,0 +1,66 @@
+#include "platform/gtk/gtk_window_system.h"
+
+#include <gtk/gtk.h>
+
+#include <algorithm>
+
+#include "platform/gtk/gtk_app_window.h"
+
+namespace platform::gtk {
+
+namespace {
+
+gboolean run_posted_task(gpointer data) {
+  auto* task = static_cast<std::function<void()>*>(data);
+  (*task)();
+  return G_SOURCE_REMOVE;
+}
+
+void delete_posted_task(gpointer data) { delete static_cast<std::function<void()>*>(data); }
+
+}  // namespace
+
+base::Result<std::unique_ptr<webhost::WindowSystem>> GtkWindowSystem::open() {
+  if (!gtk_init_check(nullptr, nullptr)) {
+    return base::fail("cannot open a display: GTK could not be initialised");
+  }
+  return std::unique_ptr<webhost::WindowSystem>(new GtkWindowSystem());
+}
+
+GtkWindowSystem::~GtkWindowSystem() { windows_.clear(); }
+
+base::Result<webhost::Window*> GtkWindowSystem::create_window(
+    const webhost::WindowAttributes& attributes, const webhost::RgbaImage& icon) {
+  windows_.push_back(std::make_unique<GtkAppWindow>(*this, attributes, icon));
+  return windows_.back().get();
+}
+
+int GtkWindowSystem::run(webhost::LoopHandler& handler) {
+  handler_ = &handler;
+  running_ = true;
+  post([this] { handler_->on_ready(); });
+  gtk_main();
+  return exit_code_;
+}
+
+void GtkWindowSystem::post(std::function<void()> task) {
+  g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, &run_posted_task,
+                             new std::function<void()>(std::move(task)), &delete_posted_task);
+}
+
+void GtkWindowSystem::window_destroyed(GtkAppWindow* window) {
+  auto found = std::find_if(windows_.begin(), windows_.end(),
+                            [&](const auto& owned) { return owned.get() == window; });
+  if (found == windows_.end()) return;
+  // The signal emission holds its own reference to the widget, so dropping ours here is safe.
+  windows_.erase(found);
+  if (windows_.empty() && running_ && !handler_->on_exit_requested()) end_loop();
+}
+
+void GtkWindowSystem::end_loop() {
+  running_ = false;
+  handler_->on_exit();
+  gtk_main_quit();
+}
+
+}  // namespace platform::gtk

@@ -1,0 +1,39 @@
+#pragma once
+// The GTK window system: GTK 3's main loop on the main thread and one GtkWindow per
+// application window.
+
+#include <memory>
+#include <vector>
+
+#include "base/result.h"
+#include "webhost/window_system.h"
+
+namespace platform::gtk {
+
+class GtkAppWindow;
+
+class GtkWindowSystem final : public webhost::WindowSystem {
+ public:
+  // Connects to the display; fails when there is none.
+  static base::Result<std::unique_ptr<webhost::WindowSystem>> open();
+  ~GtkWindowSystem() override;
+
+  base::Result<webhost::Window*> create_window(const webhost::WindowAttributes& attributes,
+                                               const webhost::RgbaImage& icon) override;
+  int run(webhost::LoopHandler& handler) override;
+  void post(std::function<void()> task) override;
+
+  // Called by a window when GTK has destroyed it.
+  void window_destroyed(GtkAppWindow* window);
+
+ private:
+  GtkWindowSystem() = default;
+  void end_loop();
+
+  webhost::LoopHandler* handler_ = nullptr;
+  std::vector<std::unique_ptr<GtkAppWindow>> windows_;
+  int exit_code_ = 0;
+  bool running_ = false;
+};
+
+}  // namespace platform::gtk

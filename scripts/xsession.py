@@ -1,0 +1,144 @@
+"""Drives X11 windows from outside a process: a private Xvfb display, window lookup,
+properties, a polite close (WM_DELETE_WINDOW, as a close button sends) and screenshots.
+
+Used by the end-to-end tests and by scripts/run.sh when there is no display.
+"""
+
+import ctypes
+import ctypes.util
+import os
+import re
+import shutil
+import subprocess
+import time
+
+
+class VirtualDisplay:
+    """A private Xvfb server; DISPLAY points at it while the object is open."""
+
+    def __init__(self, width=1920, height=1080):
+        self.size = f"{width}x{height}x24"
+        self.process = None
+        self.name = None
+        self._previous = None
+
+    def __enter__(self):
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.size, "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        self.name = ":" + number
+        self._previous = os.environ.get("DISPLAY")
+        os.environ["DISPLAY"] = self.name
+        return self
+
+    def __exit__(self, *exc):
+        if self._previous is None:
+            os.environ.pop("DISPLAY", None)
+        else:
+            os.environ["DISPLAY"] = self._previous
+        self.process.terminate()
+        self.process.wait(timeout=10)
+
+
+def find_window(title, pid=None, timeout=30.0):
+    """The id of the first mapped window with exactly this title (owned by pid, if given)."""
+    deadline = time.monotonic() + timeout
+    pattern = "^" + re.escape(title) + "$"
+    while time.monotonic() < deadline:
+        command = ["xdotool", "search", "--onlyvisible", "--name", pattern]
+        if pid is not None:
+            command[2:2] = ["--pid", str(pid)]
+        found = subprocess.run(command, capture_output=True, text=True)
+        ids = found.stdout.split()
+        if ids:
+            return int(ids[0])
+        time.sleep(0.1)
+    raise TimeoutError(f"no window titled {title!r} appeared within {timeout} s")
+
+
+def window_geometry(window):
+    """(x, y, width, height) of the window as the X server holds it."""
+    info = subprocess.run(["xwininfo", "-id", str(window)], capture_output=True, text=True,
+                          check=True).stdout
+    fields = {}
+    for key, label in (("x", "Absolute upper-left X"), ("y", "Absolute upper-left Y"),
+                       ("width", "Width"), ("height", "Height")):
+        fields[key] = int(re.search(rf"^\s*{label}:\s*(-?\d+)", info, re.M).group(1))
+    return fields["x"], fields["y"], fields["width"], fields["height"]
+
+
+def window_property(window, name):
+    """The text xprop prints for one property of the window."""
+    return subprocess.run(["xprop", "-id", str(window), name], capture_output=True, text=True,
+                          check=True).stdout
+
+
+def window_title(window):
+    text = window_property(window, "_NET_WM_NAME")
+    match = re.search(r'= "(.*)"', text)
+    return match.group(1) if match else None
+
+
+def minimum_size(window):
+    """The program's minimum size from WM_NORMAL_HINTS, or None."""
+    text = window_property(window, "WM_NORMAL_HINTS")
+    match = re.search(r"program specified minimum size: (\d+) by (\d+)", text)
+    return (int(match.group(1)), int(match.group(2))) if match else None
+
+
+class _ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("data", ctypes.c_long * 5)]
+
+
+class _Event(ctypes.Union):
+    _fields_ = [("client", _ClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+def close_window(window):
+    """Sends WM_DELETE_WINDOW, as a window manager does when the close button is pressed."""
+    xlib = ctypes.CDLL(ctypes.util.find_library("X11"))
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    xlib.XInternAtom.restype = ctypes.c_ulong
+    xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    xlib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                ctypes.POINTER(_Event)]
+    xlib.XFlush.argtypes = [ctypes.c_void_p]
+    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = xlib.XOpenDisplay(None)
+    if not display:
+        raise RuntimeError("cannot open the X display")
+    try:
+        event = _Event()
+        event.client.type = 33  # ClientMessage
+        event.client.window = window
+        event.client.message_type = xlib.XInternAtom(display, b"WM_PROTOCOLS", 0)
+        event.client.format = 32
+        event.client.data[0] = xlib.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+        event.client.data[1] = 0  # CurrentTime
+        xlib.XSendEvent(display, window, 0, 0, ctypes.byref(event))
+        xlib.XFlush(display)
+    finally:
+        xlib.XCloseDisplay(display)
+
+
+def screenshot(path, window=None):
+    """Saves the window (or the whole screen) as a PNG."""
+    os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
+    target = str(window) if window is not None else "root"
+    subprocess.run(["import", "-window", target, path], check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def have_display():
+    return bool(os.environ.get("DISPLAY")) and shutil.which("xdpyinfo") is not None and \
+        subprocess.run(["xdpyinfo"], capture_output=True).returncode == 0

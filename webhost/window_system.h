@@ -1,0 +1,52 @@
+#pragma once
+// The window layer as the application sees it: an event loop on the main thread and
+// the windows it shows. Each platform (GTK, the headless fake, later Win32) implements
+// these interfaces; nothing above this layer includes a platform header.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "base/result.h"
+#include "webhost/image.h"
+#include "webhost/window_attributes.h"
+
+namespace webhost {
+
+class Window {
+ public:
+  virtual ~Window() = default;
+  virtual const std::string& label() const = 0;
+  // Asks the window to close, as its close button does.
+  virtual void request_close() = 0;
+};
+
+// What the event loop tells the application. All calls arrive on the loop's thread.
+class LoopHandler {
+ public:
+  virtual ~LoopHandler() = default;
+  // The loop is running: the application creates its configured windows now.
+  virtual void on_ready() = 0;
+  // The last window is gone. Returning true keeps the loop running.
+  virtual bool on_exit_requested() { return false; }
+  // The loop is about to end: tear down windows and tell plugins.
+  virtual void on_exit() {}
+};
+
+class WindowSystem {
+ public:
+  virtual ~WindowSystem() = default;
+
+  // Creates and shows a window. Runs on the loop's thread. The window is owned by the
+  // window system; the pointer stays valid until the window is destroyed.
+  virtual base::Result<Window*> create_window(const WindowAttributes& attributes,
+                                              const RgbaImage& icon) = 0;
+
+  // Runs the event loop on the calling thread until it ends; returns its exit code.
+  virtual int run(LoopHandler& handler) = 0;
+
+  // Runs `task` on the loop's thread soon. Safe to call from any thread.
+  virtual void post(std::function<void()> task) = 0;
+};
+
+}  // namespace webhost
