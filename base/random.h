@@ -1,0 +1,17 @@
+#pragma once
+// Randomness from the operating system's cryptographic source.
+
+#include <cstdint>
+#include <span>
+
+#include "base/result.h"
+
+namespace base {
+
+// Fills `out` completely from the kernel's cryptographic random source.
+Status fill_random(std::span<uint8_t> out);
+
+// One random 32-bit value; a process that cannot draw randomness stops with a fatal error.
+uint32_t random_u32();
+
+}  // namespace base
