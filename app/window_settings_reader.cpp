@@ -1,0 +1,527 @@
+#include "app/window_settings_reader.h"
+
+#include <algorithm>
+#include <bitset>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "webhost/json_decode.h"
+
+namespace app {
+
+namespace {
+
+using webhost::WindowAttributes;
+
+constexpr std::string_view kExpectSettings = "struct WindowConfig";
+constexpr std::string_view kExpectUrl = "a URL string";
+constexpr std::string_view kExpectAbsoluteUrl = "an absolute URL";
+constexpr std::string_view kExpectOverflow =
+    "a boolean or a margin object with `width` and `height`";
+constexpr std::string_view kExpectEffects = "a window effects object";
+constexpr std::string_view kExpectEffectList = "a sequence of effect names";
+constexpr std::string_view kExpectDataStoreId = "an array of 16 bytes";
+
+// ---------------------------------------------------------------------------
+// Value readers
+
+// The type a decoder yields.
+template <auto Decode>
+using Decoded = std::remove_cvref_t<decltype(*Decode(std::declval<const base::Json&>()))>;
+
+// Null means unset; anything else is read with `Decode`.
+template <auto Decode>
+base::Result<std::optional<Decoded<Decode>>> decode_optional(const base::Json& value) {
+  using Value = std::optional<Decoded<Decode>>;
+  if (value.is_null()) return Value();
+  auto decoded = Decode(value);
+  if (!decoded) return decoded.error();
+  return Value(std::move(decoded).value());
+}
+
+template <class Enum, const auto& Names>
+base::Result<Enum> decode_enum(const base::Json& value) {
+  return webhost::decode_name<Enum>(value, Names);
+}
+
+// Short names for the decoders the key table and the nested readers use.
+constexpr auto kBool = &webhost::decode_bool;
+constexpr auto kText = &webhost::decode_string;
+constexpr auto kNumber = &webhost::decode_f64;
+template <auto Decode>
+constexpr auto kOptional = &decode_optional<Decode>;
+template <class Enum, const auto& Names>
+constexpr auto kEnum = &decode_enum<Enum, Names>;
+
+// Reads the member `key` of `object` into `target`, if it is there.
+template <auto Decode, class Target>
+base::Status read_member(const base::Json& object, std::string_view key, Target& target) {
+  auto member = object.find(key);
+  if (member == object.end()) return {};
+  auto decoded = Decode(*member);
+  if (!decoded) return decoded.error();
+  target = std::move(decoded).value();
+  return {};
+}
+
+std::string ascii_lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
+    return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  });
+  return text;
+}
+
+// The scheme of an absolute URL, lowered: an ASCII letter, then letters, digits, "+",
+// "-" or ".", ended by ":". Nothing for any other text.
+std::optional<std::string> url_scheme(std::string_view text) {
+  auto is_alpha = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  auto is_scheme_char = [&](char c) {
+    return is_alpha(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+  };
+  const auto colon = text.find(':');
+  if (colon == std::string_view::npos || colon == 0 || !is_alpha(text.front())) {
+    return std::nullopt;
+  }
+  const std::string_view scheme = text.substr(0, colon);
+  if (!std::all_of(scheme.begin(), scheme.end(), is_scheme_char)) return std::nullopt;
+  return ascii_lower(std::string(scheme));
+}
+
+base::Result<webhost::WindowUrl> decode_window_url(const base::Json& value) {
+  if (!value.is_string()) return webhost::invalid_type(value, kExpectUrl);
+  return classify_window_url(value.get_ref<const std::string&>());
+}
+
+base::Result<std::string> decode_absolute_url(const base::Json& value) {
+  if (!value.is_string()) return webhost::invalid_type(value, kExpectUrl);
+  const auto& text = value.get_ref<const std::string&>();
+  if (!url_scheme(text)) return webhost::invalid_value(value, kExpectAbsoluteUrl);
+  return text;
+}
+
+// Any text: "dark" in any letter case is dark, every other word light.
+base::Result<std::optional<webhost::Theme>> decode_theme(const base::Json& value) {
+  if (value.is_null()) return std::optional<webhost::Theme>();
+  auto text = webhost::decode_string(value);
+  if (!text) return text.error();
+  return std::optional(ascii_lower(*text) == "dark" ? webhost::Theme::Dark : webhost::Theme::Light);
+}
+
+// Any text: a style name in any letter case, every other word the visible style.
+base::Result<webhost::TitleBarStyle> decode_title_bar_style(const base::Json& value) {
+  auto text = webhost::decode_string(value);
+  if (!text) return text.error();
+  const std::string lowered = ascii_lower(*text);
+  const auto& names = webhost::kTitleBarStyleNames;
+  const auto found = std::find(names.begin(), names.end(), lowered);
+  if (found == names.end()) return webhost::TitleBarStyle::Visible;
+  return static_cast<webhost::TitleBarStyle>(found - names.begin());
+}
+
+// Two numbers given as {"<first>": a, "<second>": b} or as [a, b].
+template <auto Decode>
+base::Result<std::array<Decoded<Decode>, 2>> decode_pair(const base::Json& value,
+                                                         std::array<std::string_view, 2> keys) {
+  const std::string expected = "an object with `" + std::string(keys[0]) + "` and `" +
+                               std::string(keys[1]) + "` or an array [" + std::string(keys[0]) +
+                               ", " + std::string(keys[1]) + "]";
+  if (value.is_array() && value.size() != 2) return webhost::invalid_length(value.size(), expected);
+  if (!value.is_array() && !value.is_object()) return webhost::invalid_type(value, expected);
+  std::array<Decoded<Decode>, 2> pair{};
+  for (std::size_t i = 0; i < 2; ++i) {
+    auto member =
+        value.is_array() ? value.begin() + static_cast<std::ptrdiff_t>(i) : value.find(keys[i]);
+    if (member == value.end()) return webhost::missing_field(keys[i]);
+    auto decoded = Decode(*member);
+    if (!decoded) return decoded.error();
+    pair[i] = *decoded;
+  }
+  return pair;
+}
+
+base::Result<webhost::PreventOverflow> decode_prevent_overflow(const base::Json& value) {
+  if (value.is_boolean()) return webhost::PreventOverflow{value.get<bool>(), std::nullopt};
+  if (!value.is_object() && !value.is_array()) {
+    return webhost::invalid_type(value, kExpectOverflow);
+  }
+  auto margin = decode_pair<&webhost::decode_u32>(value, {"width", "height"});
+  if (!margin) return margin.error();
+  return webhost::PreventOverflow{true, webhost::OverflowMargin{(*margin)[0], (*margin)[1]}};
+}
+
+template <auto Decode>
+base::Result<webhost::WindowPosition> decode_position_in(const base::Json& value,
+                                                         webhost::WindowPosition::Unit unit) {
+  auto xy = decode_pair<Decode>(value, {"x", "y"});
+  if (!xy) return xy.error();
+  return webhost::WindowPosition{unit, static_cast<double>((*xy)[0]),
+                                 static_cast<double>((*xy)[1])};
+}
+
+// {"x", "y"} in logical pixels, or wrapped as {"Logical": {…}} or {"Physical": {…}}.
+base::Result<webhost::WindowPosition> decode_position(const base::Json& value) {
+  using Unit = webhost::WindowPosition::Unit;
+  if (value.is_object() && value.size() == 1) {
+    if (auto inner = value.find("Logical"); inner != value.end()) {
+      return decode_position_in<&webhost::decode_f64>(*inner, Unit::Logical);
+    }
+    if (auto inner = value.find("Physical"); inner != value.end()) {
+      return decode_position_in<&webhost::decode_i32>(*inner, Unit::Physical);
+    }
+  }
+  return decode_position_in<&webhost::decode_f64>(value, Unit::Logical);
+}
+
+base::Result<std::vector<webhost::WindowEffect>> decode_effect_list(const base::Json& value) {
+  if (!value.is_array()) return webhost::invalid_type(value, kExpectEffectList);
+  std::vector<webhost::WindowEffect> effects;
+  for (const auto& name : value) {
+    auto effect = webhost::decode_name<webhost::WindowEffect>(name, webhost::kWindowEffectNames);
+    if (!effect) return effect.error();
+    effects.push_back(*effect);
+  }
+  return effects;
+}
+
+base::Result<webhost::WindowEffects> decode_window_effects(const base::Json& value) {
+  if (!value.is_object()) return webhost::invalid_type(value, kExpectEffects);
+  auto list = value.find("effects");
+  if (list == value.end()) return webhost::missing_field("effects");
+  auto effects = decode_effect_list(*list);
+  if (!effects) return effects.error();
+  webhost::WindowEffects out{std::move(effects).value(), {}, {}, {}};
+  using State = webhost::WindowEffectState;
+  if (auto read = read_member<kOptional<kEnum<State, webhost::kWindowEffectStateNames>>>(
+          value, "state", out.state);
+      !read) {
+    return read.error();
+  }
+  if (auto read = read_member<kOptional<kNumber>>(value, "radius", out.radius); !read) {
+    return read.error();
+  }
+  if (auto read = read_member<kOptional<&webhost::read_color>>(value, "color", out.color); !read) {
+    return read.error();
+  }
+  return out;
+}
+
+base::Result<webhost::DataStoreIdentifier> decode_data_store_identifier(const base::Json& value) {
+  if (!value.is_array()) return webhost::invalid_type(value, kExpectDataStoreId);
+  webhost::DataStoreIdentifier id{};
+  if (value.size() != id.size()) return webhost::invalid_length(value.size(), kExpectDataStoreId);
+  for (std::size_t i = 0; i < id.size(); ++i) {
+    auto byte = webhost::decode_u8(value[i]);
+    if (!byte) return byte.error();
+    id[i] = *byte;
+  }
+  return id;
+}
+
+// ---------------------------------------------------------------------------
+// The key table
+
+// Reads a value with `Decode` into the record's member `Slot`.
+template <auto Slot, auto Decode>
+base::Status assign(const base::Json& value, WindowAttributes& out) {
+  auto decoded = Decode(value);
+  if (!decoded) return decoded.error();
+  out.*Slot = std::move(decoded).value();
+  return {};
+}
+
+template <auto Slot, auto Decode>
+constexpr WindowSettingsField field(std::string_view name, std::string_view other = {},
+                                    std::string_view third = {}) {
+  return {{name, other, third}, &assign<Slot, Decode>};
+}
+
+using W = WindowAttributes;
+using webhost::BackgroundThrottling;
+using webhost::kBackgroundThrottlingNames;
+using webhost::kScrollBarStyleNames;
+using webhost::ScrollBarStyle;
+
+constexpr std::array kFields = {
+    field<&W::label, kText>("label"),
+    field<&W::create, kBool>("create"),
+    field<&W::url, &decode_window_url>("url"),
+    field<&W::user_agent, kOptional<kText>>("userAgent", "user-agent"),
+    field<&W::drag_drop_enabled, kBool>("dragDropEnabled", "drag-drop-enabled"),
+    field<&W::center, kBool>("center"),
+    field<&W::x, kOptional<kNumber>>("x"),
+    field<&W::y, kOptional<kNumber>>("y"),
+    field<&W::width, kNumber>("width"),
+    field<&W::height, kNumber>("height"),
+    field<&W::min_width, kOptional<kNumber>>("minWidth", "min-width"),
+    field<&W::min_height, kOptional<kNumber>>("minHeight", "min-height"),
+    field<&W::max_width, kOptional<kNumber>>("maxWidth", "max-width"),
+    field<&W::max_height, kOptional<kNumber>>("maxHeight", "max-height"),
+    field<&W::prevent_overflow, kOptional<&decode_prevent_overflow>>("preventOverflow",
+                                                                     "prevent-overflow"),
+    field<&W::resizable, kBool>("resizable"),
+    field<&W::maximizable, kBool>("maximizable"),
+    field<&W::minimizable, kBool>("minimizable"),
+    field<&W::closable, kBool>("closable"),
+    field<&W::title, kText>("title"),
+    field<&W::fullscreen, kBool>("fullscreen"),
+    field<&W::focus, kBool>("focus"),
+    field<&W::focusable, kBool>("focusable"),
+    field<&W::transparent, kBool>("transparent"),
+    field<&W::maximized, kBool>("maximized"),
+    field<&W::visible, kBool>("visible"),
+    field<&W::decorations, kBool>("decorations"),
+    field<&W::always_on_bottom, kBool>("alwaysOnBottom", "always-on-bottom"),
+    field<&W::always_on_top, kBool>("alwaysOnTop", "always-on-top"),
+    field<&W::visible_on_all_workspaces, kBool>("visibleOnAllWorkspaces",
+                                                "visible-on-all-workspaces"),
+    field<&W::content_protected, kBool>("contentProtected", "content-protected"),
+    field<&W::skip_taskbar, kBool>("skipTaskbar", "skip-taskbar"),
+    field<&W::window_classname, kOptional<kText>>("windowClassname"),
+    field<&W::theme, &decode_theme>("theme"),
+    field<&W::title_bar_style, &decode_title_bar_style>("titleBarStyle", "title-bar-style"),
+    field<&W::traffic_light_position, kOptional<&decode_position>>("trafficLightPosition",
+                                                                   "traffic-light-position"),
+    field<&W::hidden_title, kBool>("hiddenTitle", "hidden-title"),
+    field<&W::accept_first_mouse, kBool>("acceptFirstMouse", "accept-first-mouse"),
+    field<&W::tabbing_identifier, kOptional<kText>>("tabbingIdentifier", "tabbing-identifier"),
+    field<&W::additional_browser_args, kOptional<kText>>("additionalBrowserArgs",
+                                                         "additional-browser-args"),
+    field<&W::shadow, kBool>("shadow"),
+    field<&W::window_effects, kOptional<&decode_window_effects>>("windowEffects", "window-effects"),
+    field<&W::incognito, kBool>("incognito"),
+    field<&W::parent, kOptional<kText>>("parent"),
+    field<&W::proxy_url, kOptional<&decode_absolute_url>>("proxyUrl", "proxy-url"),
+    field<&W::zoom_hotkeys_enabled, kBool>("zoomHotkeysEnabled", "zoom-hotkeys-enabled"),
+    field<&W::browser_extensions_enabled, kBool>("browserExtensionsEnabled",
+                                                 "browser-extensions-enabled"),
+    field<&W::use_https_scheme, kBool>("useHttpsScheme", "use-https-scheme"),
+    field<&W::devtools, kOptional<kBool>>("devtools"),
+    field<&W::background_color, kOptional<&webhost::read_color>>("backgroundColor",
+                                                                 "background-color"),
+    field<&W::background_throttling,
+          kOptional<kEnum<BackgroundThrottling, kBackgroundThrottlingNames>>>(
+        "backgroundThrottling", "background-throttling"),
+    field<&W::javascript_disabled, kBool>("javascriptDisabled", "javascript-disabled"),
+    field<&W::allow_link_preview, kBool>("allowLinkPreview", "allow-link-preview"),
+    field<&W::disable_input_accessory_view, kBool>("disableInputAccessoryView",
+                                                   "disable-input-accessory-view",
+                                                   "disable_input_accessory_view"),
+    field<&W::data_directory, kOptional<kText>>("dataDirectory", "data-directory"),
+    field<&W::data_store_identifier, kOptional<&decode_data_store_identifier>>(
+        "dataStoreIdentifier", "data-store-identifier"),
+    field<&W::scroll_bar_style, kEnum<ScrollBarStyle, kScrollBarStyleNames>>("scrollBarStyle",
+                                                                             "scroll-bar-style"),
+};
+
+std::span<const std::string_view> spellings_of(const WindowSettingsField& field) {
+  const auto end = std::find(field.spellings.begin(), field.spellings.end(), std::string_view());
+  return {field.spellings.begin(), end};
+}
+
+// "`label`, `create`, `url`, `userAgent`, `user-agent`, …": every spelling in table order.
+const std::string& accepted_keys() {
+  static const std::string list = [] {
+    std::vector<std::string_view> names;
+    for (const auto& field : kFields) {
+      for (std::string_view name : spellings_of(field)) names.push_back(name);
+    }
+    return webhost::backtick_list(names);
+  }();
+  return list;
+}
+
+std::optional<std::size_t> field_index(std::string_view key) {
+  for (std::size_t i = 0; i < kFields.size(); ++i) {
+    const auto names = spellings_of(kFields[i]);
+    if (std::find(names.begin(), names.end(), key) != names.end()) return i;
+  }
+  return std::nullopt;
+}
+
+// ---------------------------------------------------------------------------
+// Reading the members of the settings object
+
+// One member of the settings object as written; a key written twice appears twice.
+struct Member {
+  std::string_view key;
+  const base::Json* value;
+  // A key written twice inside one object of the value (only the text form sees it).
+  std::optional<std::string_view> repeated_inner_key;
+};
+
+// Reads the members in the order written, so the first fault in the text is the one
+// reported.
+base::Result<WindowAttributes> read_members(std::span<const Member> members) {
+  WindowAttributes out;
+  std::bitset<kFields.size()> seen;
+  for (const Member& member : members) {
+    const auto index = field_index(member.key);
+    if (!index) return webhost::unknown_field(member.key, accepted_keys());
+    if (seen.test(*index)) return webhost::duplicate_field(kFields[*index].spellings[0]);
+    seen.set(*index);
+    if (member.repeated_inner_key) return webhost::duplicate_field(*member.repeated_inner_key);
+    if (auto read = kFields[*index].read(*member.value, out); !read) return read.error();
+  }
+  return out;
+}
+
+// Builds the values of a settings text while keeping every member of the top-level
+// object, repeats included. A key repeated in a nested object stops the parse: the
+// member it belongs to is then the last one, and reading it reports the repeat.
+class SettingsTextParser final : public base::Json::json_sax_t {
+ public:
+  const std::optional<std::string>& syntax_error() const { return syntax_error_; }
+  bool root_is_object() const { return root_is_object_; }
+  const base::Json& root() const { return root_; }
+
+  std::vector<Member> members() const {
+    std::vector<Member> views;
+    for (const auto& member : members_) {
+      views.push_back({member.key, &member.value, member.repeated_inner_key});
+    }
+    return views;
+  }
+
+  bool null() override { return place(nullptr); }
+  bool boolean(bool value) override { return place(value); }
+  bool number_integer(number_integer_t value) override { return place(value); }
+  bool number_unsigned(number_unsigned_t value) override { return place(value); }
+  bool number_float(number_float_t value, const string_t&) override { return place(value); }
+  bool string(string_t& value) override { return place(std::move(value)); }
+  bool binary(binary_t&) override { return false; }  // JSON text has no binary values
+
+  bool start_object(std::size_t) override {
+    if (open_.empty()) {
+      root_is_object_ = true;
+      root_ = base::Json::object();
+      open_.push_back(nullptr);
+    } else {
+      open_.push_back(slot(base::Json::object()));
+    }
+    return true;
+  }
+
+  bool key(string_t& key) override {
+    base::Json* object = open_.back();
+    if (object == nullptr) {
+      members_.push_back({std::move(key), base::Json(), std::nullopt});
+      pending_ = &members_.back().value;
+      return true;
+    }
+    if (root_is_object_ && object->contains(key)) {
+      members_.back().repeated_inner_key = std::move(key);
+      return false;
+    }
+    pending_ = &(*object)[key];
+    return true;
+  }
+
+  bool end_object() override { return close(); }
+  bool start_array(std::size_t) override {
+    open_.push_back(slot(base::Json::array()));
+    return true;
+  }
+  bool end_array() override { return close(); }
+
+  bool parse_error(std::size_t, const std::string&, const base::Json::exception& error) override {
+    // Drop the library's "[json.exception.parse_error.101] " tag.
+    std::string_view text = error.what();
+    if (const auto tag_end = text.find("] "); text.starts_with('[') && tag_end != text.npos) {
+      text.remove_prefix(tag_end + 2);
+    }
+    syntax_error_ = std::string(text);
+    return false;
+  }
+
+ private:
+  struct OwnedMember {
+    std::string key;
+    base::Json value;
+    std::optional<std::string> repeated_inner_key;
+  };
+
+  // Puts a value where the text has reached and returns where it now lives.
+  base::Json* slot(base::Json value) {
+    if (open_.empty()) {
+      root_ = std::move(value);
+      return &root_;
+    }
+    base::Json* container = open_.back();
+    if (container != nullptr && container->is_array()) {
+      container->push_back(std::move(value));
+      return &container->back();
+    }
+    *pending_ = std::move(value);
+    return pending_;
+  }
+
+  bool place(base::Json value) {
+    slot(std::move(value));
+    return true;
+  }
+
+  bool close() {
+    open_.pop_back();
+    return true;
+  }
+
+  base::Json root_;
+  bool root_is_object_ = false;
+  std::vector<OwnedMember> members_;
+  // The containers being filled, innermost last; nullptr stands for the top-level object,
+  // whose members go to members_.
+  std::vector<base::Json*> open_;
+  base::Json* pending_ = nullptr;  // where the value of the last key goes
+  std::optional<std::string> syntax_error_;
+};
+
+}  // namespace
+
+std::span<const WindowSettingsField> window_settings_fields() {
+  return kFields;
+}
+
+base::Result<WindowAttributes> read_window_settings(std::string_view json_text) {
+  SettingsTextParser parser;
+  const bool complete = base::Json::sax_parse(json_text.begin(), json_text.end(), &parser);
+  if (!complete && parser.syntax_error()) return base::fail(*parser.syntax_error());
+  if (!parser.root_is_object()) return webhost::invalid_type(parser.root(), kExpectSettings);
+  return read_members(parser.members());
+}
+
+base::Result<WindowAttributes> read_window_settings(const base::Json& object) {
+  if (!object.is_object()) return webhost::invalid_type(object, kExpectSettings);
+  std::vector<Member> members;
+  for (auto it = object.begin(); it != object.end(); ++it) {
+    members.push_back({it.key(), &it.value(), std::nullopt});
+  }
+  return read_members(members);
+}
+
+webhost::WindowUrl classify_window_url(std::string_view text) {
+  using Kind = webhost::WindowUrl::Kind;
+  const auto scheme = url_scheme(text);
+  const Kind kind = !scheme                                     ? Kind::App
+                    : (*scheme == "http" || *scheme == "https") ? Kind::External
+                                                                : Kind::CustomProtocol;
+  return {kind, std::string(text)};
+}
+
+WindowAttributes main_window_settings() {
+  WindowAttributes main;
+  main.label = "main";
+  main.url = {webhost::WindowUrl::Kind::App, "index.html"};
+  main.title = "Velmora";
+  main.width = 1200;
+  main.height = 800;
+  main.min_width = 800;
+  main.min_height = 600;
+  main.center = true;
+  main.resizable = true;
+  return main;
+}
+
+}  // namespace app

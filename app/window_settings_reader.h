@@ -1,0 +1,49 @@
+#pragma once
+// Reads a window settings object from JSON into the window attributes record. Keys are
+// matched exactly, in camelCase or their dash-separated spelling; an unknown key, a key
+// given twice (also in two spellings) or a value of the wrong form is refused, and every
+// key left out keeps the record's default.
+
+#include <array>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "base/json.h"
+#include "base/result.h"
+#include "webhost/window_attributes.h"
+
+namespace app {
+
+// One key of the settings object: its spellings, the first being the name that error
+// texts use, and how its value is read into the record.
+struct WindowSettingsField {
+  std::array<std::string_view, 3> spellings;  // unused places are empty
+  base::Status (*read)(const base::Json& value, webhost::WindowAttributes& out);
+};
+
+// The keys in record order.
+std::span<const WindowSettingsField> window_settings_fields();
+
+// From JSON text: also refuses a key written twice in the same object.
+base::Result<webhost::WindowAttributes> read_window_settings(std::string_view json_text);
+// A literal or a std::string is text too (base::Json could be made from either).
+inline base::Result<webhost::WindowAttributes> read_window_settings(const char* json_text) {
+  return read_window_settings(std::string_view(json_text));
+}
+inline base::Result<webhost::WindowAttributes> read_window_settings(const std::string& json_text) {
+  return read_window_settings(std::string_view(json_text));
+}
+
+// From a parsed value: a key written twice in the text is already gone, only a key given
+// in two spellings can be refused.
+base::Result<webhost::WindowAttributes> read_window_settings(const base::Json& object);
+
+// Sorts the `url` text: an absolute address with scheme http or https is external, one
+// with any other scheme a custom-scheme address, any other text a page path.
+webhost::WindowUrl classify_window_url(std::string_view text);
+
+// The main window exactly as the application configures it.
+webhost::WindowAttributes main_window_settings();
+
+}  // namespace app
