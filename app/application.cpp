@@ -8,7 +8,7 @@ namespace {
 
 base::Status register_core_plugins(PluginList& plugins) {
   for (std::string_view name : kCorePluginNames) {
-    auto plugin = bridge::create_plugin({.name = std::string(name)});
+    auto plugin = bridge::create_plugin(bridge::PluginSpec(std::string(name)));
     if (!plugin) return plugin.error();
     plugins.register_plugin(std::move(plugin).value());
   }

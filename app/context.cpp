@@ -10,7 +10,9 @@ base::Result<Context> build_context() {
   auto package = build_package_info();
   if (!package) return package.error();
 
-  Context context{std::move(config).value(), std::move(package).value()};
+  Context context;
+  context.config = std::move(config).value();
+  context.package = std::move(package).value();
   context.catalogue = &permission_catalogue();
   // The application defines no capability, so nothing is granted.
   context.grants = bridge::GrantTable{};

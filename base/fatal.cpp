@@ -6,15 +6,15 @@
 
 namespace base {
 
-void fatal(std::string_view message, std::source_location where) {
-  std::string line = "fatal error: ";
-  line.append(message);
-  line += " (at ";
-  line += where.file_name();
-  line += ':';
-  line += std::to_string(where.line());
-  line += ")\n";
-  std::fwrite(line.data(), 1, line.size(), stderr);
+void fatal(std::string_view message, const char* file, int line) {
+  std::string text = "fatal error: ";
+  text.append(message);
+  text += " (at ";
+  text += file;
+  text += ':';
+  text += std::to_string(line);
+  text += ")\n";
+  std::fwrite(text.data(), 1, text.size(), stderr);
   std::fflush(stderr);
   std::_Exit(kFatalExitStatus);
 }

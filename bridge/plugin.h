@@ -12,6 +12,8 @@
 namespace bridge {
 
 struct PluginSpec {
+  explicit PluginSpec(std::string plugin_name) : name(std::move(plugin_name)) {}
+
   std::string name;
   // Script run in every page before its own scripts; empty for none.
   std::string initialization_script;

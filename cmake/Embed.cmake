@@ -10,12 +10,15 @@ function(embed_files target)
   foreach(file IN LISTS ARG_FILES)
     list(APPEND inputs "${CMAKE_CURRENT_SOURCE_DIR}/${file}")
   endforeach()
+  # The script gets the list joined with "|", since ";" would end the shell command.
+  list(JOIN inputs "|" joined_inputs)
   add_custom_command(
     OUTPUT "${header}" "${source}"
     COMMAND ${CMAKE_COMMAND} -DNAMESPACE=${ARG_NAMESPACE} -DHEADER=${header} -DSOURCE=${source}
-            "-DINPUTS=${inputs}" -P "${PROJECT_SOURCE_DIR}/cmake/EmbedGenerate.cmake"
+            "-DINPUTS=${joined_inputs}" -P "${PROJECT_SOURCE_DIR}/cmake/EmbedGenerate.cmake"
     DEPENDS ${inputs} "${PROJECT_SOURCE_DIR}/cmake/EmbedGenerate.cmake"
-    COMMENT "Embedding files into ${target}")
+    COMMENT "Embedding files into ${target}"
+    VERBATIM)
   target_sources(${target} PRIVATE "${source}" "${header}")
   target_include_directories(${target} PUBLIC "${CMAKE_CURRENT_BINARY_DIR}")
 endfunction()

@@ -1,4 +1,6 @@
-# Script mode: writes HEADER and SOURCE holding the bytes of each file in INPUTS.
+# Script mode: writes HEADER and SOURCE holding the bytes of each file in INPUTS
+# (paths joined with "|").
+string(REPLACE "|" ";" INPUTS "${INPUTS}")
 set(decls "")
 set(defs "")
 foreach(path IN LISTS INPUTS)

@@ -3,7 +3,7 @@
 namespace shell {
 
 base::Result<std::unique_ptr<bridge::Plugin>> create_shell_plugin() {
-  return bridge::create_plugin({.name = std::string(kPluginName)});
+  return bridge::create_plugin(bridge::PluginSpec(std::string(kPluginName)));
 }
 
 }  // namespace shell

@@ -1,0 +1,124 @@
+#include "app/application.h"
+
+#include <gtest/gtest.h>
+
+#include "app/config.h"
+#include "app/icons.h"
+#include "platform/headless/headless_window_system.h"
+#include "shell/shell_plugin.h"
+
+namespace {
+
+std::unique_ptr<bridge::Plugin> plugin(std::string name, std::string script = {}) {
+  bridge::PluginSpec spec(std::move(name));
+  spec.initialization_script = std::move(script);
+  auto made = bridge::create_plugin(std::move(spec));
+  EXPECT_TRUE(made.ok());
+  return std::move(made).value();
+}
+
+TEST(PluginList, RegisteringANameAgainKeepsOnlyTheLastAtTheEnd) {
+  app::PluginList plugins;
+  plugins.register_plugin(plugin("shell", "first"));
+  plugins.register_plugin(plugin("path"));
+  plugins.register_plugin(plugin("event"));
+  plugins.register_plugin(plugin("shell", "second"));
+
+  EXPECT_EQ(plugins.names(), (std::vector<std::string>{"path", "event", "shell"}));
+  std::string script;
+  plugins.for_each([&](const bridge::Plugin& p) {
+    if (p.name() == "shell") script = p.initialization_script();
+  });
+  EXPECT_EQ(script, "second");
+}
+
+TEST(Plugin, ReservedNamesAreRefused) {
+  for (std::string name : {"core", "corvane"}) {
+    auto made = bridge::create_plugin(bridge::PluginSpec(name));
+    ASSERT_FALSE(made.ok()) << name;
+    EXPECT_EQ(made.message(), "plugin name `" + name + "` is reserved");
+  }
+  EXPECT_TRUE(bridge::create_plugin(bridge::PluginSpec("Core")).ok());
+}
+
+struct HeadlessApp {
+  platform::headless::HeadlessWindowSystem* windows = nullptr;
+  std::unique_ptr<app::Application> application;
+};
+
+HeadlessApp build_headless(app::Builder builder) {
+  auto context = app::build_context();
+  EXPECT_TRUE(context.ok()) << (context ? "" : context.message());
+  auto windows = std::make_unique<platform::headless::HeadlessWindowSystem>();
+  HeadlessApp made;
+  made.windows = windows.get();
+  auto application =
+      app::Application::build(std::move(builder), std::move(context).value(), std::move(windows));
+  EXPECT_TRUE(application.ok());
+  made.application = std::move(application).value();
+  return made;
+}
+
+TEST(Application, BuildAppendsTheCorePluginsAfterTheBuildersOwn) {
+  app::Builder builder;
+  builder.register_plugin(shell::create_shell_plugin().value());
+  auto made = build_headless(std::move(builder));
+  EXPECT_EQ(made.application->plugins().names(),
+            (std::vector<std::string>{"shell", "path", "event", "window", "webview", "app",
+                                      "resources", "image", "menu", "__CORVANE_CHANNEL__"}));
+  EXPECT_EQ(made.application->invoke_key().size(), 20u);
+}
+
+TEST(Application, OpensTheMainWindowWhenReadyAndExitsWithZeroWhenItCloses) {
+  app::Builder builder;
+  int exits = 0;
+  bridge::PluginSpec probe("probe");
+  probe.on_exit = [&] { ++exits; };
+  builder.register_plugin(bridge::create_plugin(std::move(probe)).value());
+  auto made = build_headless(std::move(builder));
+  auto& windows = *made.windows;
+
+  bool seen_main = false;
+  windows.post([&] {
+    auto* main = windows.find("main");
+    ASSERT_NE(main, nullptr);
+    seen_main = true;
+    EXPECT_EQ(main->attributes().title, "Velmora");
+    EXPECT_EQ(main->icon().rgba.size(), 4096u);
+    EXPECT_TRUE(made.application->on_main_thread());
+    main->request_close();
+  });
+  EXPECT_EQ(made.application->run(), 0);
+  EXPECT_TRUE(seen_main);
+  EXPECT_EQ(exits, 1);
+  EXPECT_TRUE(made.application->on_main_thread());
+}
+
+TEST(Context, CarriesPackageInformationShellSettingsAndTheDefaultIcon) {
+  auto context = app::build_context();
+  ASSERT_TRUE(context.ok()) << context.message();
+  const auto& package = context->package;
+  EXPECT_EQ(package.name, "Velmora");
+  EXPECT_EQ(package.version.to_string(), "0.1.0");
+  EXPECT_EQ(package.authors, "Velmora");
+  EXPECT_EQ(package.description, "Velmora Desktop App");
+  EXPECT_EQ(package.package_name, "velmora");
+
+  const auto& config = context->config;
+  EXPECT_EQ(config.identity.identifier, "com.velmora.desktop");
+  ASSERT_NE(config.plugin_settings("shell"), nullptr);
+  EXPECT_EQ(*config.plugin_settings("shell"), base::Json::parse(R"({"open":true})"));
+  EXPECT_EQ(config.plugin_settings("fs"), nullptr);
+  EXPECT_EQ(config.build.front_end.href(), "https://app.velmora.example/desktop");
+  EXPECT_EQ(config.build.development_server.href(), "http://127.0.0.1:3001/desktop");
+  ASSERT_EQ(config.app.windows.size(), 1u);
+  EXPECT_TRUE(context->grants == bridge::GrantTable{});
+  EXPECT_EQ(context->default_icon.width, 32u);
+  EXPECT_EQ(context->default_icon.rgba.size(), 4096u);
+  EXPECT_EQ(config.bundle.icons.size(), 5u);
+  for (const auto& icon : config.bundle.icons) {
+    EXPECT_FALSE(app::icon_file(icon).empty()) << icon;
+  }
+}
+
+}  // namespace
