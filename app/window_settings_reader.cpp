@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/url.h"
 #include "webhost/json_decode.h"
 
 namespace app {
@@ -74,20 +75,11 @@ std::string ascii_lower(std::string text) {
   return text;
 }
 
-// The scheme of an absolute URL, lowered: an ASCII letter, then letters, digits, "+",
-// "-" or ".", ended by ":". Nothing for any other text.
+// The scheme of the text read as an absolute URL, or nothing when it is no URL.
 std::optional<std::string> url_scheme(std::string_view text) {
-  auto is_alpha = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
-  auto is_scheme_char = [&](char c) {
-    return is_alpha(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
-  };
-  const auto colon = text.find(':');
-  if (colon == std::string_view::npos || colon == 0 || !is_alpha(text.front())) {
-    return std::nullopt;
-  }
-  const std::string_view scheme = text.substr(0, colon);
-  if (!std::all_of(scheme.begin(), scheme.end(), is_scheme_char)) return std::nullopt;
-  return ascii_lower(std::string(scheme));
+  auto url = base::parse_url(text);
+  if (!url) return std::nullopt;
+  return url->scheme();
 }
 
 base::Result<webhost::WindowUrl> decode_window_url(const base::Json& value) {
