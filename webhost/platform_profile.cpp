@@ -1,0 +1,68 @@
+#include "webhost/platform_profile.h"
+
+namespace webhost {
+
+namespace {
+
+constexpr std::string_view kLocalhost = "localhost";
+
+PlatformProfile make_profile(std::string_view os_name, std::string_view separator,
+                             std::string_view delimiter, CustomSchemeForm form,
+                             std::vector<LocalDataSource> local_data_sources) {
+  return PlatformProfile{
+      os_name,
+      separator,
+      delimiter,
+      form,
+      custom_scheme_origin(form, kAppSchemeName, false),
+      custom_scheme_origin(form, kAppSchemeName, true),
+      std::move(local_data_sources),
+  };
+}
+
+}  // namespace
+
+const PlatformProfile& windows_profile() {
+  static const PlatformProfile profile = make_profile(
+      "windows", "\\", ";", CustomSchemeForm::LocalhostSubdomain, {{"LOCALAPPDATA", "", false}});
+  return profile;
+}
+
+const PlatformProfile& linux_profile() {
+  // The XDG base directory rules: a relative XDG_DATA_HOME is ignored.
+  static const PlatformProfile profile =
+      make_profile("linux", "/", ":", CustomSchemeForm::OwnScheme,
+                   {{"XDG_DATA_HOME", "", true}, {"HOME", "/.local/share", false}});
+  return profile;
+}
+
+const PlatformProfile& host_profile() {
+#ifdef _WIN32
+  return windows_profile();
+#else
+  return linux_profile();
+#endif
+}
+
+std::string custom_scheme_origin(CustomSchemeForm form, std::string_view name, bool https) {
+  std::string origin;
+  if (form == CustomSchemeForm::LocalhostSubdomain) {
+    origin.append(https ? "https://" : "http://").append(name).append(".").append(kLocalhost);
+  } else {
+    origin.append(name).append("://").append(kLocalhost);
+  }
+  return origin;
+}
+
+const std::string& app_scheme_origin(const PlatformProfile& profile, bool https) {
+  return https ? profile.app_scheme_origin_https : profile.app_scheme_origin_http;
+}
+
+std::string join_path(const PlatformProfile& profile, std::string_view folder,
+                      std::string_view name) {
+  std::string joined(folder);
+  if (!joined.ends_with(profile.path_separator)) joined.append(profile.path_separator);
+  return joined.append(name);
+}
+
+}  // namespace webhost
