@@ -1,0 +1,42 @@
+#include "webhost/runtime_dialog.h"
+
+namespace webhost {
+
+namespace {
+
+// A task-dialog anchor whose text is its own address.
+std::string link_to(std::string_view address) {
+  const std::string text(address);
+  return "<A HREF=\"" + text + "\">" + text + "</A>";
+}
+
+}  // namespace
+
+std::string TaskDialog::content() const {
+  std::string text;
+  for (const auto& line : content_lines) {
+    if (&line != &content_lines.front()) text += '\n';
+    text += line;
+  }
+  return text;
+}
+
+const TaskDialog& missing_runtime_dialog() {
+  static const TaskDialog dialog{
+      "Error",
+      DialogIcon::Error,
+      {DialogButton::Ok},
+      true,
+      {
+          "Could not find the WebView2 Runtime.",
+          "",
+          "Make sure it is installed or download it from " + link_to(kRuntimeDownloadPage),
+          "",
+          "You may have it installed on another user account, but it is not available for this "
+          "one.",
+      },
+  };
+  return dialog;
+}
+
+}  // namespace webhost
