@@ -1,10 +1,21 @@
 #include "app/application.h"
 
+#include "app/webview_setup.h"
 #include "base/fatal.h"
 
 namespace app {
 
 namespace {
+
+// Until the bridge serves it, the "ipc" scheme answers every call with a failure.
+webhost::SchemeHandler unavailable_bridge(const std::string& origin) {
+  return [origin](const webhost::SchemeRequest&, webhost::SchemeResponder respond) {
+    const std::string text = "the bridge is not available";
+    respond({500,
+             {{"Content-Type", "text/plain"}, {"Access-Control-Allow-Origin", origin}},
+             {text.begin(), text.end()}});
+  };
+}
 
 base::Status register_core_plugins(PluginList& plugins) {
   for (std::string_view name : kCorePluginNames) {
@@ -54,10 +65,27 @@ void Application::on_ready() {
 base::Status Application::create_configured_windows() {
   for (const auto& attributes : context_.config.app.windows) {
     if (!attributes.create) continue;
-    auto window = windows_->create_window(attributes, context_.default_icon);
-    if (!window) return window.error();
+    if (auto opened = open_window(attributes); !opened) return opened;
   }
   return {};
+}
+
+base::Status Application::open_window(const webhost::WindowAttributes& attributes) {
+  WebviewSetup setup{context_, *plugins_, &unavailable_bridge,
+                     [this](const std::string& label, const webhost::DragDropEvent& event) {
+                       on_drag_drop(label, event);
+                     }};
+  auto spec = make_webview_spec(setup, attributes);
+  if (!spec) return spec.error();
+  auto window = windows_->create_window(attributes, context_.default_icon);
+  if (!window) return window.error();
+  auto webview = windows_->create_webview(**window, attributes, std::move(spec).value());
+  if (!webview) return webview.error();
+  return {};
+}
+
+void Application::on_drag_drop(const std::string&, const webhost::DragDropEvent&) {
+  // File drags reach the pages as events once the event plugin delivers them.
 }
 
 void Application::on_exit() {

@@ -42,6 +42,8 @@ class Application final : public webhost::LoopHandler {
   Application(std::string invoke_key, std::unique_ptr<PluginList> plugins, Context context,
               std::unique_ptr<webhost::WindowSystem> windows);
   base::Status create_configured_windows();
+  base::Status open_window(const webhost::WindowAttributes& attributes);
+  void on_drag_drop(const std::string& label, const webhost::DragDropEvent& event);
 
   std::string invoke_key_;
   std::unique_ptr<PluginList> plugins_;

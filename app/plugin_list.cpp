@@ -10,6 +10,12 @@ void PluginList::register_plugin(std::unique_ptr<bridge::Plugin> plugin) {
   plugins_.push_back(std::move(plugin));
 }
 
+bool PluginList::allows_navigation(const std::string& url) const {
+  std::lock_guard lock(mutex_);
+  return std::all_of(plugins_.begin(), plugins_.end(),
+                     [&](const auto& plugin) { return plugin->allows_navigation(url); });
+}
+
 std::vector<std::string> PluginList::names() const {
   std::vector<std::string> names;
   for_each([&](const bridge::Plugin& plugin) { names.push_back(plugin.name()); });

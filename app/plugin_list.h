@@ -22,6 +22,9 @@ class PluginList {
     for (const auto& plugin : plugins_) visit(*plugin);
   }
 
+  // Asks each plugin in registration order; the first denial wins.
+  bool allows_navigation(const std::string& url) const;
+
   std::vector<std::string> names() const;
   size_t size() const;
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "base/result.h"
+#include "webhost/webview.h"
 
 namespace bridge {
 
@@ -17,6 +18,10 @@ struct PluginSpec {
   std::string name;
   // Script run in every page before its own scripts; empty for none.
   std::string initialization_script;
+  // Asked before a web view navigates; false denies the navigation.
+  std::function<bool(const std::string& url)> on_navigation;
+  // Told when a page starts and finishes loading.
+  std::function<void(webhost::PageLoadEvent, const std::string& url)> on_page_load;
   // Called once when the application exits.
   std::function<void()> on_exit;
 };
@@ -27,6 +32,12 @@ class Plugin {
 
   const std::string& name() const { return spec_.name; }
   const std::string& initialization_script() const { return spec_.initialization_script; }
+  bool allows_navigation(const std::string& url) const {
+    return !spec_.on_navigation || spec_.on_navigation(url);
+  }
+  void notify_page_load(webhost::PageLoadEvent event, const std::string& url) const {
+    if (spec_.on_page_load) spec_.on_page_load(event, url);
+  }
   void notify_exit() const {
     if (spec_.on_exit) spec_.on_exit();
   }

@@ -9,6 +9,7 @@
 
 #include "base/result.h"
 #include "webhost/image.h"
+#include "webhost/webview.h"
 #include "webhost/window_attributes.h"
 
 namespace webhost {
@@ -41,6 +42,11 @@ class WindowSystem {
   // window system; the pointer stays valid until the window is destroyed.
   virtual base::Result<Window*> create_window(const WindowAttributes& attributes,
                                               const RgbaImage& icon) = 0;
+
+  // Creates the web view of a window, filling its client area, and starts loading the
+  // first address. Runs on the loop's thread.
+  virtual base::Result<Webview*> create_webview(Window& window, const WindowAttributes& attributes,
+                                                WebviewSpec spec) = 0;
 
   // Runs the event loop on the calling thread until it ends; returns its exit code.
   virtual int run(LoopHandler& handler) = 0;

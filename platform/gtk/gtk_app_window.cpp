@@ -1,5 +1,6 @@
 #include "platform/gtk/gtk_app_window.h"
 
+#include "platform/gtk/gtk_webview.h"
 #include "platform/gtk/gtk_window_system.h"
 
 namespace platform::gtk {
@@ -77,9 +78,14 @@ GtkAppWindow::GtkAppWindow(GtkWindowSystem& system, const webhost::WindowAttribu
 }
 
 GtkAppWindow::~GtkAppWindow() {
+  webview_.reset();
   g_signal_handlers_disconnect_by_data(window_, this);
   gtk_widget_destroy(GTK_WIDGET(window_));
   g_object_unref(window_);
+}
+
+void GtkAppWindow::set_webview(std::unique_ptr<GtkWebview> webview) {
+  webview_ = std::move(webview);
 }
 
 void GtkAppWindow::request_close() { gtk_window_close(window_); }

@@ -3,6 +3,7 @@
 
 #include <gtk/gtk.h>
 
+#include <memory>
 #include <string>
 
 #include "webhost/image.h"
@@ -12,6 +13,7 @@
 namespace platform::gtk {
 
 class GtkWindowSystem;
+class GtkWebview;
 
 class GtkAppWindow final : public webhost::Window {
  public:
@@ -23,6 +25,8 @@ class GtkAppWindow final : public webhost::Window {
   void request_close() override;
 
   GtkWindow* widget() const { return window_; }
+  void set_webview(std::unique_ptr<GtkWebview> webview);
+  GtkWebview* webview() const { return webview_.get(); }
 
  private:
   static void on_destroy(GtkWidget* widget, gpointer self);
@@ -30,6 +34,7 @@ class GtkAppWindow final : public webhost::Window {
   GtkWindowSystem& system_;
   std::string label_;
   GtkWindow* window_ = nullptr;
+  std::unique_ptr<GtkWebview> webview_;
 };
 
 }  // namespace platform::gtk

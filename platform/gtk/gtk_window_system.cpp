@@ -5,6 +5,9 @@
 #include <algorithm>
 
 #include "platform/gtk/gtk_app_window.h"
+#include "platform/gtk/gtk_scheme_request.h"
+#include "platform/gtk/gtk_webview.h"
+#include "webhost/profile_folder.h"
 
 namespace platform::gtk {
 
@@ -27,12 +30,39 @@ base::Result<std::unique_ptr<webhost::WindowSystem>> GtkWindowSystem::open() {
   return std::unique_ptr<webhost::WindowSystem>(new GtkWindowSystem());
 }
 
+GtkWindowSystem::GtkWindowSystem() : contexts_(&GtkWindowSystem::on_scheme_request) {}
+
 GtkWindowSystem::~GtkWindowSystem() { windows_.clear(); }
 
 base::Result<webhost::Window*> GtkWindowSystem::create_window(
     const webhost::WindowAttributes& attributes, const webhost::RgbaImage& icon) {
   windows_.push_back(std::make_unique<GtkAppWindow>(*this, attributes, icon));
   return windows_.back().get();
+}
+
+base::Result<webhost::Webview*> GtkWindowSystem::create_webview(
+    webhost::Window& window, const webhost::WindowAttributes& attributes,
+    webhost::WebviewSpec spec) {
+  auto& parent = static_cast<GtkAppWindow&>(window);
+  if (auto created = webhost::create_folder_with_parents(spec.profile_folder); !created) {
+    return created.error();
+  }
+  WebKitWebContext* context = contexts_.for_folder(
+      {spec.profile_folder, spec.language,
+       attributes.proxy_url ? std::optional<std::string>(*attributes.proxy_url) : std::nullopt});
+  for (const auto& scheme : spec.schemes) contexts_.register_scheme(context, scheme.name);
+  parent.set_webview(
+      std::make_unique<GtkWebview>(parent.widget(), context, attributes, std::move(spec)));
+  return static_cast<webhost::Webview*>(parent.webview());
+}
+
+void GtkWindowSystem::on_scheme_request(WebKitURISchemeRequest* request, gpointer) {
+  GtkWebview* owner = GtkWebview::from(webkit_uri_scheme_request_get_web_view(request));
+  if (!owner) {
+    finish_with_error(request, 500, "the web view is gone");
+    return;
+  }
+  owner->handle_scheme_request(request);
 }
 
 int GtkWindowSystem::run(webhost::LoopHandler& handler) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "platform/gtk/web_contexts.h"
 #include "webhost/window_system.h"
 
 namespace platform::gtk {
@@ -20,6 +21,9 @@ class GtkWindowSystem final : public webhost::WindowSystem {
 
   base::Result<webhost::Window*> create_window(const webhost::WindowAttributes& attributes,
                                                const webhost::RgbaImage& icon) override;
+  base::Result<webhost::Webview*> create_webview(webhost::Window& window,
+                                                 const webhost::WindowAttributes& attributes,
+                                                 webhost::WebviewSpec spec) override;
   int run(webhost::LoopHandler& handler) override;
   void post(std::function<void()> task) override;
 
@@ -27,9 +31,11 @@ class GtkWindowSystem final : public webhost::WindowSystem {
   void window_destroyed(GtkAppWindow* window);
 
  private:
-  GtkWindowSystem() = default;
+  GtkWindowSystem();
   void end_loop();
+  static void on_scheme_request(WebKitURISchemeRequest* request, gpointer);
 
+  WebContexts contexts_;
   webhost::LoopHandler* handler_ = nullptr;
   std::vector<std::unique_ptr<GtkAppWindow>> windows_;
   int exit_code_ = 0;

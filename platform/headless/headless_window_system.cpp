@@ -13,6 +13,13 @@ base::Result<webhost::Window*> HeadlessWindowSystem::create_window(
   return windows_.back().get();
 }
 
+base::Result<webhost::Webview*> HeadlessWindowSystem::create_webview(
+    webhost::Window& window, const webhost::WindowAttributes&, webhost::WebviewSpec spec) {
+  auto& parent = static_cast<HeadlessWindow&>(window);
+  parent.set_webview(std::make_unique<HeadlessWebview>(std::move(spec)));
+  return static_cast<webhost::Webview*>(parent.webview());
+}
+
 int HeadlessWindowSystem::run(webhost::LoopHandler& handler) {
   handler_ = &handler;
   running_ = true;

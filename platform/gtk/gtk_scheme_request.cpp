@@ -1,0 +1,126 @@
+#include "platform/gtk/gtk_scheme_request.h"
+
+#include <libsoup/soup.h>
+
+#include <atomic>
+#include <memory>
+
+#include "webhost/scheme_routing.h"
+
+namespace platform::gtk {
+
+namespace {
+
+webhost::HeaderList read_headers(WebKitURISchemeRequest* request) {
+  webhost::HeaderList headers;
+  SoupMessageHeaders* soup = webkit_uri_scheme_request_get_http_headers(request);
+  if (!soup) return headers;
+  SoupMessageHeadersIter iter;
+  soup_message_headers_iter_init(&iter, soup);
+  const char* name = nullptr;
+  const char* value = nullptr;
+  while (soup_message_headers_iter_next(&iter, &name, &value)) headers.emplace_back(name, value);
+  return headers;
+}
+
+std::vector<uint8_t> read_body(WebKitURISchemeRequest* request) {
+  std::vector<uint8_t> body;
+  GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
+  if (!stream) return body;
+  uint8_t chunk[64 * 1024];
+  while (true) {
+    gssize got = g_input_stream_read(stream, chunk, sizeof chunk, nullptr, nullptr);
+    if (got <= 0) break;
+    body.insert(body.end(), chunk, chunk + got);
+  }
+  g_object_unref(stream);
+  return body;
+}
+
+void finish(WebKitURISchemeRequest* request, webhost::SchemeResponse answer) {
+  auto* owned = new std::vector<uint8_t>(std::move(answer.body));
+  GBytes* bytes = g_bytes_new_with_free_func(
+      owned->data(), owned->size(), [](gpointer data) { delete static_cast<std::vector<uint8_t>*>(data); },
+      owned);
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  WebKitURISchemeResponse* response =
+      webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
+  const std::string phrase(webhost::reason_phrase(answer.status));
+  webkit_uri_scheme_response_set_status(response, answer.status, phrase.c_str());
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  for (const auto& [name, value] : answer.headers) {
+    soup_message_headers_append(headers, name.c_str(), value.c_str());
+  }
+  if (auto type = webhost::find_header(answer.headers, "Content-Type")) {
+    webkit_uri_scheme_response_set_content_type(response, std::string(*type).c_str());
+  }
+  webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+  g_object_unref(stream);
+  g_bytes_unref(bytes);
+}
+
+// Shared by every copy of one responder: finishes the request once, on the main thread.
+class PendingRequest {
+ public:
+  explicit PendingRequest(WebKitURISchemeRequest* request)
+      : request_(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request))) {}
+  ~PendingRequest() {
+    if (!answered_.exchange(true)) {
+      answer_on_main_thread({500, {{"Content-Type", "text/plain"}}, to_bytes("no answer")});
+    }
+    g_object_unref(request_);
+  }
+
+  void answer(webhost::SchemeResponse response) {
+    if (answered_.exchange(true)) return;
+    answer_on_main_thread(std::move(response));
+  }
+
+ private:
+  static std::vector<uint8_t> to_bytes(std::string_view text) { return {text.begin(), text.end()}; }
+
+  void answer_on_main_thread(webhost::SchemeResponse response) {
+    struct Job {
+      WebKitURISchemeRequest* request;
+      webhost::SchemeResponse response;
+    };
+    auto* job = new Job{WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request_)), std::move(response)};
+    g_main_context_invoke(
+        nullptr,
+        [](gpointer data) -> gboolean {
+          std::unique_ptr<Job> job(static_cast<Job*>(data));
+          finish(job->request, std::move(job->response));
+          g_object_unref(job->request);
+          return G_SOURCE_REMOVE;
+        },
+        job);
+  }
+
+  WebKitURISchemeRequest* request_;
+  std::atomic<bool> answered_{false};
+};
+
+}  // namespace
+
+webhost::SchemeRequest read_scheme_request(WebKitURISchemeRequest* request) {
+  webhost::SchemeRequest read;
+  const char* method = webkit_uri_scheme_request_get_http_method(request);
+  read.method = method ? method : "GET";
+  read.url = webkit_uri_scheme_request_get_uri(request);
+  read.headers = read_headers(request);
+  read.body = read_body(request);
+  return read;
+}
+
+webhost::SchemeResponder make_scheme_responder(WebKitURISchemeRequest* request) {
+  auto pending = std::make_shared<PendingRequest>(request);
+  return [pending](webhost::SchemeResponse response) { pending->answer(std::move(response)); };
+}
+
+void finish_with_error(WebKitURISchemeRequest* request, int status, const std::string& text) {
+  finish(request, {status, {{"Content-Type", "text/plain"}}, {text.begin(), text.end()}});
+}
+
+}  // namespace platform::gtk

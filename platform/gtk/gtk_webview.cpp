@@ -1,0 +1,168 @@
+#include "platform/gtk/gtk_webview.h"
+
+#include "platform/gtk/gtk_drag_drop.h"
+#include "platform/gtk/gtk_scheme_request.h"
+
+namespace platform::gtk {
+
+namespace {
+
+constexpr char kOwnerKey[] = "velmora-webview";
+
+GdkRGBA to_rgba(const webhost::Color& color, bool opaque) {
+  return {color.red / 255.0, color.green / 255.0, color.blue / 255.0, opaque ? 1.0 : 0.0};
+}
+
+}  // namespace
+
+GtkWebview::GtkWebview(GtkWindow* parent, WebKitWebContext* context,
+                       const webhost::WindowAttributes& attributes, webhost::WebviewSpec spec)
+    : spec_(std::move(spec)) {
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                       "user-content-manager", content, nullptr));
+  g_object_unref(content);
+  g_object_ref_sink(view_);
+  g_object_set_data(G_OBJECT(view_), kOwnerKey, this);
+
+  apply_settings(attributes);
+  apply_background(attributes);
+  install_scripts();
+  connect_signals();
+  if (spec_.hooks.drag_drop) {
+    drag_drop_ = std::make_unique<DragDropTarget>(GTK_WIDGET(view_), spec_.hooks.drag_drop);
+  }
+
+  gtk_container_add(GTK_CONTAINER(parent), GTK_WIDGET(view_));
+  gtk_widget_show(GTK_WIDGET(view_));
+  webkit_web_view_load_uri(view_, spec_.url.c_str());
+}
+
+GtkWebview::~GtkWebview() {
+  drag_drop_.reset();
+  if (!view_) return;
+  g_signal_handlers_disconnect_by_data(view_, this);
+  g_object_set_data(G_OBJECT(view_), kOwnerKey, nullptr);
+  gtk_widget_destroy(GTK_WIDGET(view_));
+  g_object_unref(view_);
+}
+
+GtkWebview* GtkWebview::from(WebKitWebView* view) {
+  return static_cast<GtkWebview*>(g_object_get_data(G_OBJECT(view), kOwnerKey));
+}
+
+std::string GtkWebview::url() const {
+  const char* uri = view_ ? webkit_web_view_get_uri(view_) : nullptr;
+  return uri ? uri : "";
+}
+
+void GtkWebview::evaluate_script(const std::string& script) {
+  if (!view_) return;
+  webkit_web_view_evaluate_javascript(view_, script.data(), static_cast<gssize>(script.size()),
+                                      nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+void GtkWebview::apply_settings(const webhost::WindowAttributes& attributes) {
+  WebKitSettings* settings = webkit_web_view_get_settings(view_);
+  webkit_settings_set_enable_javascript(settings, !attributes.javascript_disabled);
+  webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
+  webkit_settings_set_enable_developer_extras(settings, FALSE);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  if (attributes.user_agent) {
+    webkit_settings_set_user_agent(settings, attributes.user_agent->c_str());
+  }
+}
+
+void GtkWebview::apply_background(const webhost::WindowAttributes& attributes) {
+  if (attributes.transparent) {
+    GdkRGBA clear{0, 0, 0, 0};
+    webkit_web_view_set_background_color(view_, &clear);
+  } else if (attributes.background_color) {
+    GdkRGBA colour = to_rgba(*attributes.background_color, attributes.background_color->alpha != 0);
+    webkit_web_view_set_background_color(view_, &colour);
+  }
+}
+
+void GtkWebview::install_scripts() {
+  WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view_);
+  for (const auto& script : spec_.scripts) {
+    WebKitUserScript* user_script = webkit_user_script_new(
+        script.source.c_str(),
+        script.main_frame_only ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME
+                               : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, user_script);
+    webkit_user_script_unref(user_script);
+  }
+}
+
+void GtkWebview::connect_signals() {
+  g_signal_connect(view_, "decide-policy", G_CALLBACK(&GtkWebview::on_decide_policy), this);
+  g_signal_connect(view_, "load-changed", G_CALLBACK(&GtkWebview::on_load_changed), this);
+  g_signal_connect(view_, "create", G_CALLBACK(&GtkWebview::on_create), this);
+  g_signal_connect(view_, "close", G_CALLBACK(&GtkWebview::on_close), this);
+  g_signal_connect(view_, "destroy", G_CALLBACK(&GtkWebview::on_destroy), this);
+}
+
+void GtkWebview::handle_scheme_request(WebKitURISchemeRequest* request) {
+  const std::string scheme = webkit_uri_scheme_request_get_scheme(request);
+  for (const auto& registered : spec_.schemes) {
+    if (registered.name != scheme) continue;
+    registered.handler(read_scheme_request(request), make_scheme_responder(request));
+    return;
+  }
+  finish_with_error(request, 404, "no handler for the scheme " + scheme);
+}
+
+gboolean GtkWebview::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                      WebKitPolicyDecisionType type, gpointer data) {
+  auto* self = static_cast<GtkWebview*>(data);
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    // No new-window handler is configured: the request is handled and opens nothing.
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION || !self->spec_.hooks.navigation) {
+    return FALSE;  // WebKit's own handling, which saves downloads to the download folder
+  }
+  auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
+  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+  if (!self->spec_.hooks.navigation(webkit_uri_request_get_uri(request))) {
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+void GtkWebview::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+  auto* self = static_cast<GtkWebview*>(data);
+  if (!self->spec_.hooks.page_load) return;
+  const char* uri = webkit_web_view_get_uri(view);
+  if (event == WEBKIT_LOAD_STARTED) {
+    self->spec_.hooks.page_load(webhost::PageLoadEvent::Started, uri ? uri : "");
+  } else if (event == WEBKIT_LOAD_FINISHED) {
+    self->spec_.hooks.page_load(webhost::PageLoadEvent::Finished, uri ? uri : "");
+  }
+}
+
+GtkWidget* GtkWebview::on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) {
+  return nullptr;  // a script's request for a new window opens nothing
+}
+
+void GtkWebview::on_close(WebKitWebView*, gpointer data) {
+  // The page closed itself: the web view goes, its window stays open without a page.
+  auto* self = static_cast<GtkWebview*>(data);
+  gtk_widget_destroy(GTK_WIDGET(self->view_));
+}
+
+void GtkWebview::on_destroy(GtkWidget*, gpointer data) {
+  auto* self = static_cast<GtkWebview*>(data);
+  self->drag_drop_.reset();
+  g_signal_handlers_disconnect_by_data(self->view_, self);
+  g_object_set_data(G_OBJECT(self->view_), kOwnerKey, nullptr);
+  g_object_unref(self->view_);
+  self->view_ = nullptr;
+}
+
+}  // namespace platform::gtk

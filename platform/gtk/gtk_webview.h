@@ -1,0 +1,53 @@
+#pragma once
+// A WebKitWebView filling a GtkWindow: settings from the window attributes, the host's
+// custom schemes and page scripts, and the navigation, page-load, new-window, close and
+// drag-and-drop hooks.
+
+#include <webkit2/webkit2.h>
+
+#include <memory>
+#include <string>
+
+#include "webhost/webview.h"
+#include "webhost/window_attributes.h"
+
+namespace platform::gtk {
+
+class DragDropTarget;
+
+class GtkWebview final : public webhost::Webview {
+ public:
+  GtkWebview(GtkWindow* parent, WebKitWebContext* context,
+             const webhost::WindowAttributes& attributes, webhost::WebviewSpec spec);
+  ~GtkWebview() override;
+
+  const std::string& label() const override { return spec_.label; }
+  std::string url() const override;
+  void evaluate_script(const std::string& script) override;
+
+  // The host's handler for a custom-scheme request made by this web view's pages.
+  void handle_scheme_request(WebKitURISchemeRequest* request);
+  // The GtkWebview that owns a WebKitWebView, or null.
+  static GtkWebview* from(WebKitWebView* view);
+
+  bool alive() const { return view_ != nullptr; }
+
+ private:
+  void apply_settings(const webhost::WindowAttributes& attributes);
+  void apply_background(const webhost::WindowAttributes& attributes);
+  void install_scripts();
+  void connect_signals();
+
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType,
+                                   gpointer self);
+  static void on_load_changed(WebKitWebView*, WebKitLoadEvent, gpointer self);
+  static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer self);
+  static void on_close(WebKitWebView*, gpointer self);
+  static void on_destroy(GtkWidget*, gpointer self);
+
+  webhost::WebviewSpec spec_;
+  WebKitWebView* view_ = nullptr;
+  std::unique_ptr<DragDropTarget> drag_drop_;
+};
+
+}  // namespace platform::gtk

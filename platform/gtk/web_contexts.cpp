@@ -1,0 +1,59 @@
+#include "platform/gtk/web_contexts.h"
+
+#include <filesystem>
+
+namespace platform::gtk {
+
+WebContexts::~WebContexts() {
+  for (auto& [folder, entry] : contexts_) g_object_unref(entry.context);
+}
+
+WebKitWebContext* WebContexts::for_folder(const ContextSettings& settings) {
+  auto found = contexts_.find(settings.profile_folder);
+  if (found != contexts_.end()) return found->second.context;
+  WebKitWebContext* context = create(settings);
+  contexts_[settings.profile_folder].context = context;
+  return context;
+}
+
+WebKitWebContext* WebContexts::create(const ContextSettings& settings) {
+  const std::filesystem::path folder(settings.profile_folder);
+  const std::string data = folder.string();
+  const std::string cache = (folder / "cache").string();
+  WebKitWebsiteDataManager* data_manager = webkit_website_data_manager_new(
+      "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
+  if (settings.proxy) {
+    WebKitNetworkProxySettings* proxy =
+        webkit_network_proxy_settings_new(settings.proxy->c_str(), nullptr);
+    webkit_website_data_manager_set_network_proxy_settings(
+        data_manager, WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
+    webkit_network_proxy_settings_free(proxy);
+  }
+  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data_manager);
+  g_object_unref(data_manager);
+
+  // The front end is remote content: its web processes run in a sandbox.
+  webkit_web_context_set_sandbox_enabled(context, TRUE);
+  const std::string cookies = (folder / "cookies.sqlite").string();
+  webkit_cookie_manager_set_persistent_storage(webkit_web_context_get_cookie_manager(context),
+                                               cookies.c_str(),
+                                               WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+  const gchar* languages[] = {settings.language.c_str(), nullptr};
+  webkit_web_context_set_preferred_languages(context, languages);
+  return context;
+}
+
+void WebContexts::register_scheme(WebKitWebContext* context, const std::string& scheme) {
+  for (auto& [folder, entry] : contexts_) {
+    if (entry.context != context || entry.schemes.contains(scheme)) continue;
+    entry.schemes[scheme] = true;
+    webkit_web_context_register_uri_scheme(context, scheme.c_str(), on_scheme_request_, nullptr,
+                                           nullptr);
+    // Pages of any origin may call the host's schemes; answers carry their own CORS headers.
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+    webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+  }
+}
+
+}  // namespace platform::gtk

@@ -1,0 +1,44 @@
+#pragma once
+// One WebKit web context (browser environment) per profile folder, kept for the life of
+// the process. Web views with the same folder share cookies, storage and web processes.
+
+#include <webkit2/webkit2.h>
+
+#include <map>
+#include <optional>
+#include <string>
+
+namespace platform::gtk {
+
+struct ContextSettings {
+  std::string profile_folder;
+  std::string language;             // "en-US"
+  std::optional<std::string> proxy;  // "http://host:port" or "socks5://host:port"
+};
+
+class WebContexts {
+ public:
+  // Called for each custom-scheme request of a context, with the scheme's name.
+  using SchemeCallback = void (*)(WebKitURISchemeRequest* request, gpointer data);
+
+  explicit WebContexts(SchemeCallback on_scheme_request) : on_scheme_request_(on_scheme_request) {}
+  ~WebContexts();
+
+  // The context for the folder; the first web view of a folder decides its settings.
+  WebKitWebContext* for_folder(const ContextSettings& settings);
+
+  // Makes `scheme` reach the scheme callback in this context (once per name).
+  void register_scheme(WebKitWebContext* context, const std::string& scheme);
+
+ private:
+  struct Entry {
+    WebKitWebContext* context = nullptr;
+    std::map<std::string, bool> schemes;
+  };
+  WebKitWebContext* create(const ContextSettings& settings);
+
+  SchemeCallback on_scheme_request_;
+  std::map<std::string, Entry> contexts_;
+};
+
+}  // namespace platform::gtk

@@ -1,0 +1,64 @@
+#pragma once
+// The web view as the application sees it, and everything one is created with: its
+// first address, profile folder, custom schemes, page scripts and hooks. Platforms
+// implement Webview; the application fills WebviewSpec.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "webhost/scheme.h"
+
+namespace webhost {
+
+enum class PageLoadEvent { Started, Finished };
+
+// A position in the web view's client area, in physical pixels.
+struct PhysicalPoint {
+  double x = 0;
+  double y = 0;
+  bool operator==(const PhysicalPoint&) const = default;
+};
+
+struct DragDropEvent {
+  enum class Kind { Enter, Over, Drop, Leave };
+  Kind kind = Kind::Enter;
+  std::vector<std::string> paths;  // enter and drop only
+  PhysicalPoint position;          // all but leave
+};
+
+struct WebviewHooks {
+  // Asked before every navigation of the main frame; false cancels it.
+  std::function<bool(const std::string& url)> navigation;
+  // Called when a page starts and finishes loading.
+  std::function<void(PageLoadEvent, const std::string& url)> page_load;
+  // Set when the host takes over operating-system drag and drop of files.
+  std::function<void(const DragDropEvent&)> drag_drop;
+};
+
+struct PageScript {
+  std::string source;
+  bool main_frame_only = true;
+};
+
+struct WebviewSpec {
+  std::string label;
+  std::string url;             // the first address
+  std::string profile_folder;  // created before the web view
+  std::string language;        // the page's language, such as "en-US"
+  std::vector<CustomScheme> schemes;
+  std::vector<PageScript> scripts;
+  WebviewHooks hooks;
+};
+
+class Webview {
+ public:
+  virtual ~Webview() = default;
+  virtual const std::string& label() const = 0;
+  // The address of the current document.
+  virtual std::string url() const = 0;
+  // Runs a script in the current document; the result is not read.
+  virtual void evaluate_script(const std::string& script) = 0;
+};
+
+}  // namespace webhost
