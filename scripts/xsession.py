@@ -142,3 +142,16 @@ def screenshot(path, window=None):
 def have_display():
     return bool(os.environ.get("DISPLAY")) and shutil.which("xdpyinfo") is not None and \
         subprocess.run(["xdpyinfo"], capture_output=True).returncode == 0
+
+
+def wheel_with_control(window, clicks=3, up=True):
+    """Turns the mouse wheel over the window's centre while Control is held."""
+    x, y, width, height = window_geometry(window)
+    subprocess.run(["xdotool", "mousemove", str(x + width // 2), str(y + height // 2)], check=True)
+    subprocess.run(["xdotool", "keydown", "ctrl"], check=True)
+    try:
+        button = "4" if up else "5"
+        subprocess.run(["xdotool", "click", "--repeat", str(clicks), "--delay", "50", button],
+                       check=True)
+    finally:
+        subprocess.run(["xdotool", "keyup", "ctrl"], check=True)

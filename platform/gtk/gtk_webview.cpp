@@ -1,5 +1,7 @@
 #include "platform/gtk/gtk_webview.h"
 
+#include <algorithm>
+
 #include "platform/gtk/gtk_drag_drop.h"
 #include "platform/gtk/gtk_scheme_request.h"
 
@@ -8,6 +10,9 @@ namespace platform::gtk {
 namespace {
 
 constexpr char kOwnerKey[] = "velmora-webview";
+constexpr double kZoomStep = 1.1;
+constexpr double kMinZoom = 0.25;
+constexpr double kMaxZoom = 5.0;
 
 GdkRGBA to_rgba(const webhost::Color& color, bool opaque) {
   return {color.red / 255.0, color.green / 255.0, color.blue / 255.0, opaque ? 1.0 : 0.0};
@@ -29,6 +34,7 @@ GtkWebview::GtkWebview(GtkWindow* parent, WebKitWebContext* context,
   apply_background(attributes);
   install_scripts();
   connect_signals();
+  connect_zoom(attributes.zoom_hotkeys_enabled);
   if (spec_.hooks.drag_drop) {
     drag_drop_ = std::make_unique<DragDropTarget>(GTK_WIDGET(view_), spec_.hooks.drag_drop);
   }
@@ -102,6 +108,63 @@ void GtkWebview::connect_signals() {
   g_signal_connect(view_, "create", G_CALLBACK(&GtkWebview::on_create), this);
   g_signal_connect(view_, "close", G_CALLBACK(&GtkWebview::on_close), this);
   g_signal_connect(view_, "destroy", G_CALLBACK(&GtkWebview::on_destroy), this);
+}
+
+// With zoom hotkeys on, Control with the wheel or with +, - and 0 zooms the page; with them
+// off the page is never zoomed by the user, and touchpad pinches are kept from the page scale.
+void GtkWebview::connect_zoom(bool zoom_hotkeys_enabled) {
+  if (zoom_hotkeys_enabled) {
+    g_signal_connect(view_, "scroll-event", G_CALLBACK(&GtkWebview::on_zoom_scroll), this);
+    g_signal_connect(view_, "key-press-event", G_CALLBACK(&GtkWebview::on_zoom_key), this);
+  } else {
+    g_signal_connect(view_, "event", G_CALLBACK(&GtkWebview::on_pinch), this);
+  }
+}
+
+void GtkWebview::zoom_by(double factor) {
+  const double level = factor == 0 ? 1.0 : webkit_web_view_get_zoom_level(view_) * factor;
+  webkit_web_view_set_zoom_level(view_, std::clamp(level, kMinZoom, kMaxZoom));
+}
+
+gboolean GtkWebview::on_zoom_scroll(GtkWidget*, GdkEventScroll* event, gpointer data) {
+  if (!(event->state & GDK_CONTROL_MASK)) return FALSE;
+  auto* self = static_cast<GtkWebview*>(data);
+  double dx = 0, dy = 0;
+  if (event->direction == GDK_SCROLL_UP) {
+    dy = -1;
+  } else if (event->direction == GDK_SCROLL_DOWN) {
+    dy = 1;
+  } else if (event->direction == GDK_SCROLL_SMOOTH) {
+    gdk_event_get_scroll_deltas(reinterpret_cast<GdkEvent*>(event), &dx, &dy);
+  }
+  if (dy != 0) self->zoom_by(dy < 0 ? kZoomStep : 1 / kZoomStep);
+  return TRUE;
+}
+
+gboolean GtkWebview::on_zoom_key(GtkWidget*, GdkEventKey* event, gpointer data) {
+  if (!(event->state & GDK_CONTROL_MASK)) return FALSE;
+  auto* self = static_cast<GtkWebview*>(data);
+  switch (event->keyval) {
+    case GDK_KEY_plus:
+    case GDK_KEY_equal:
+    case GDK_KEY_KP_Add:
+      self->zoom_by(kZoomStep);
+      return TRUE;
+    case GDK_KEY_minus:
+    case GDK_KEY_KP_Subtract:
+      self->zoom_by(1 / kZoomStep);
+      return TRUE;
+    case GDK_KEY_0:
+    case GDK_KEY_KP_0:
+      self->zoom_by(0);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+gboolean GtkWebview::on_pinch(GtkWidget*, GdkEvent* event, gpointer) {
+  return event->type == GDK_TOUCHPAD_PINCH;
 }
 
 void GtkWebview::handle_scheme_request(WebKitURISchemeRequest* request) {

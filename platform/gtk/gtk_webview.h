@@ -37,6 +37,7 @@ class GtkWebview final : public webhost::Webview {
   void apply_background(const webhost::WindowAttributes& attributes);
   void install_scripts();
   void connect_signals();
+  void connect_zoom(bool zoom_hotkeys_enabled);
 
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType,
                                    gpointer self);
@@ -44,6 +45,10 @@ class GtkWebview final : public webhost::Webview {
   static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer self);
   static void on_close(WebKitWebView*, gpointer self);
   static void on_destroy(GtkWidget*, gpointer self);
+  static gboolean on_zoom_scroll(GtkWidget*, GdkEventScroll*, gpointer self);
+  static gboolean on_zoom_key(GtkWidget*, GdkEventKey*, gpointer self);
+  static gboolean on_pinch(GtkWidget*, GdkEvent*, gpointer self);
+  void zoom_by(double factor);
 
   webhost::WebviewSpec spec_;
   WebKitWebView* view_ = nullptr;

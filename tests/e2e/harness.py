@@ -1,0 +1,168 @@
+"""End-to-end harness: a local HTTP server for test pages that also collects the reports
+pages post back, and a runner for the test host under a private virtual display."""
+
+import contextlib
+import http.server
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "scripts"))
+import xsession  # noqa: E402,F401  (re-exported for the tests)
+
+PAGES = os.path.join(HERE, "pages")
+TEST_HOST = os.environ.get("VELMORA_TEST_HOST", "")
+ARTIFACTS = os.environ.get("VELMORA_ARTIFACTS", os.path.join(HERE, "artifacts"))
+
+
+class PageServer:
+    """Serves tests/e2e/pages under /desktop/ and keeps what pages POST to /report/NAME."""
+
+    def __init__(self):
+        self.reports = {}
+        self.requests = []
+        self._changed = threading.Condition()
+        self._server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), self._handler())
+        self.port = self._server.server_address[1]
+        self.origin = f"http://127.0.0.1:{self.port}"
+        self._thread = threading.Thread(target=self._server.serve_forever, daemon=True)
+
+    def __enter__(self):
+        self._thread.start()
+        return self
+
+    def __exit__(self, *exc):
+        self._server.shutdown()
+        self._server.server_close()
+
+    def _handler(self):
+        server = self
+
+        class Handler(http.server.SimpleHTTPRequestHandler):
+            def __init__(self, *args, **kwargs):
+                super().__init__(*args, directory=PAGES, **kwargs)
+
+            def translate_path(self, path):
+                if path.startswith("/desktop"):
+                    path = path[len("/desktop"):] or "/"
+                return super().translate_path(path)
+
+            def do_GET(self):
+                server._record(self.path)
+                super().do_GET()
+
+            def do_POST(self):
+                length = int(self.headers.get("Content-Length", 0))
+                body = self.rfile.read(length).decode()
+                name = self.path.rsplit("/", 1)[-1]
+                server._report(name, json.loads(body) if body else None)
+                self.send_response(204)
+                self.send_header("Access-Control-Allow-Origin", "*")
+                self.end_headers()
+
+            def end_headers(self):
+                self.send_header("Cache-Control", "no-store")
+                super().end_headers()
+
+            def log_message(self, *args):
+                pass
+
+        return Handler
+
+    def _record(self, path):
+        with self._changed:
+            self.requests.append(path)
+            self._changed.notify_all()
+
+    def _report(self, name, value):
+        with self._changed:
+            self.reports.setdefault(name, []).append(value)
+            self._changed.notify_all()
+
+    def wait_report(self, name, timeout=30.0, count=1):
+        """The count-th report under this name, waiting for it to arrive."""
+        deadline = time.monotonic() + timeout
+        with self._changed:
+            while len(self.reports.get(name, [])) < count:
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    raise TimeoutError(f"no report {name!r} (#{count}) within {timeout} s")
+                self._changed.wait(left)
+            return self.reports[name][count - 1]
+
+    def last_report(self, name):
+        with self._changed:
+            values = self.reports.get(name)
+            return values[-1] if values else None
+
+    def page_url(self, page):
+        return f"{self.origin}/desktop/{page}"
+
+
+class HostRun:
+    """One run of the test host: its context file, profile root, process and window."""
+
+    def __init__(self, context, data_home):
+        self.context = context
+        self.data_home = data_home
+        self.process = None
+        self.window = None
+        self.stderr_path = None
+
+    def __enter__(self):
+        folder = tempfile.mkdtemp(prefix="velmora-run-")
+        context_path = os.path.join(folder, "context.json")
+        with open(context_path, "w") as file:
+            json.dump(self.context, file)
+        self.stderr_path = os.path.join(folder, "stderr.txt")
+        env = dict(os.environ, XDG_DATA_HOME=self.data_home)
+        self.process = subprocess.Popen([TEST_HOST, context_path], env=env,
+                                        stderr=open(self.stderr_path, "w"))
+        title = self.context.get("windows", [{}])[0].get("title", "Velmora")
+        self.window = xsession.find_window(title, pid=self.process.pid)
+        return self
+
+    def stderr(self):
+        with open(self.stderr_path) as file:
+            return file.read()
+
+    def alive(self):
+        return self.process.poll() is None
+
+    def close(self, timeout=30):
+        """Closes the window as its close button would and returns the exit status."""
+        if self.alive():
+            xsession.close_window(self.window)
+        return self.process.wait(timeout=timeout)
+
+    def __exit__(self, *exc):
+        if self.alive():
+            self.process.kill()
+            self.process.wait()
+
+
+def context_for(server, page="index.html", **window):
+    """A test context whose front end is the page server and whose one window shows page."""
+    settings = {"label": "main", "title": "Velmora", "width": 800, "height": 600, "url": page}
+    settings.update(window)
+    return {"frontEnd": server.page_url(""), "windows": [settings]}
+
+
+@contextlib.contextmanager
+def temporary_folder(prefix="velmora-test-"):
+    folder = tempfile.mkdtemp(prefix=prefix)
+    try:
+        yield folder
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def artifact(name):
+    os.makedirs(ARTIFACTS, exist_ok=True)
+    return os.path.join(ARTIFACTS, name)

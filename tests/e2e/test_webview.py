@@ -1,0 +1,86 @@
+"""The web view in a real window: loading the front end, the profile folder and what
+persists in it, the page's own close, new-window requests and zoom."""
+
+import os
+import subprocess
+import time
+import unittest
+
+from harness import HostRun, PageServer, artifact, context_for, temporary_folder, xsession
+
+PROFILE = "com.velmora.desktop"
+
+
+class WebviewTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.display = xsession.VirtualDisplay().__enter__()
+        cls.server = PageServer().__enter__()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.__exit__(None, None, None)
+        cls.display.__exit__(None, None, None)
+
+    def run_host(self, data_home, page, **window):
+        return HostRun(context_for(self.server, page, **window), data_home)
+
+    def test_profile_folder_is_created_and_storage_survives_a_restart(self):
+        with temporary_folder() as data_home:
+            profile = os.path.join(data_home, PROFILE)
+            self.assertFalse(os.path.exists(profile))
+            for run in (1, 2):
+                with self.run_host(data_home, "storage.html") as host:
+                    seen = self.server.wait_report("storage", count=run)
+                    self.assertEqual(seen["runs"], run)
+                    self.assertEqual(seen["href"], self.server.page_url("storage.html"))
+                    self.assertTrue(os.path.isdir(profile))
+                    if run == 2:
+                        xsession.screenshot(artifact("webview-storage.png"), host.window)
+                    self.assertEqual(host.close(), 0, host.stderr())
+
+    def test_the_pages_own_close_leaves_the_window_open(self):
+        with temporary_folder() as data_home, self.run_host(data_home, "close.html") as host:
+            self.server.wait_report("before-close")
+            time.sleep(1.5)  # the web view goes; the window must stay
+            self.assertTrue(host.alive())
+            self.assertEqual(xsession.find_window("Velmora", pid=host.process.pid, timeout=5),
+                             host.window)
+            self.assertEqual(host.close(), 0, host.stderr())
+
+    def test_new_window_requests_open_nothing(self):
+        with temporary_folder() as data_home, self.run_host(data_home, "new-window.html") as host:
+            seen = self.server.wait_report("new-window")
+            self.assertEqual(seen["href"], self.server.page_url("new-window.html"))
+            self.assertFalse(seen["opened"])
+            windows = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid",
+                                      str(host.process.pid), "--name", "."],
+                                     capture_output=True, text=True).stdout.split()
+            self.assertEqual(len(windows), 1)
+            self.assertFalse(any("opened.html" in path for path in self.server.requests))
+            self.assertEqual(host.close(), 0, host.stderr())
+
+    def zoom_after_control_wheel(self, **window):
+        """The page's width before and after Control with the wheel turned up."""
+        with temporary_folder() as data_home, \
+                self.run_host(data_home, "zoom.html", **window) as host:
+            count = len(self.server.reports.get("zoom-ready", [])) + 1
+            before = self.server.wait_report("zoom-ready", count=count)
+            xsession.wheel_with_control(host.window, clicks=5)
+            time.sleep(1.0)
+            after = self.server.last_report("zoom")
+            self.assertEqual(host.close(), 0, host.stderr())
+        return before, after
+
+    def test_control_and_wheel_zooms_only_with_zoom_hotkeys(self):
+        before, after = self.zoom_after_control_wheel()
+        self.assertGreater(after["wheels"], 0, "the wheel events never reached the page")
+        self.assertEqual(after["innerWidth"], before["innerWidth"])
+        self.assertEqual(after["devicePixelRatio"], before["devicePixelRatio"])
+
+        before, after = self.zoom_after_control_wheel(zoomHotkeysEnabled=True)
+        self.assertLess(after["innerWidth"], before["innerWidth"])
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,76 @@
+// The test host: the real program with a test context read from a file, for end-to-end
+// tests and benchmarks. Never installed.
+//   velmora_test_host CONTEXT.json
+// The file is an object with
+//   "frontEnd": the front-end address the application pages resolve against;
+//   "windows":  window settings objects, replacing the configured main window.
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "app/startup.h"
+#include "app/window_settings_reader.h"
+#include "base/thread.h"
+#include "base/url.h"
+#include "platform/gtk/gtk_window_system.h"
+
+namespace {
+
+base::Result<base::Json> read_file_json(const char* path) {
+  std::ifstream file(path);
+  if (!file) return base::fail(std::string("cannot read ") + path);
+  std::stringstream text;
+  text << file.rdbuf();
+  return base::parse_json(text.str());
+}
+
+base::Status apply_front_end(const base::Json& test, app::Context& context) {
+  if (!test.contains("frontEnd")) return {};
+  if (!test["frontEnd"].is_string()) return base::fail("frontEnd: expected a string");
+  auto url = base::parse_url(test["frontEnd"].get<std::string>());
+  if (!url) return base::fail("frontEnd: " + url.message());
+  context.config.build.front_end = *url;
+  context.config.build.development = false;
+  return {};
+}
+
+base::Status apply_windows(const base::Json& test, app::Context& context) {
+  if (!test.contains("windows")) return {};
+  if (!test["windows"].is_array()) return base::fail("windows: expected an array");
+  context.config.app.windows.clear();
+  for (const auto& settings : test["windows"]) {
+    auto window = app::read_window_settings(settings.dump());
+    if (!window) return base::fail("windows: " + window.message());
+    context.config.app.windows.push_back(std::move(window).value());
+  }
+  return {};
+}
+
+base::Result<app::Context> build_test_context(const base::Json& test) {
+  auto context = app::build_context();
+  if (!context) return context;
+  for (auto apply : {&apply_front_end, &apply_windows}) {
+    if (auto applied = apply(test, *context); !applied) return applied.error();
+  }
+  return context;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  base::set_current_thread_name("main");
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: velmora_test_host CONTEXT.json\n");
+    return 2;
+  }
+  auto test = read_file_json(argv[1]);
+  if (!test) {
+    std::fprintf(stderr, "velmora_test_host: %s\n", test.message().c_str());
+    return 2;
+  }
+  app::StartupSteps steps;
+  steps.open_window_system = &platform::gtk::GtkWindowSystem::open;
+  steps.build_context = [test = std::move(test).value()] { return build_test_context(test); };
+  app::run_startup(steps);
+}
