@@ -17,7 +17,7 @@ webhost::SchemeHandler unavailable_bridge(const std::string& origin) {
   };
 }
 
-base::Status register_core_plugins(PluginList& plugins) {
+base::Status register_core_plugins(bridge::PluginList& plugins) {
   for (std::string_view name : kCorePluginNames) {
     auto plugin = bridge::create_plugin(bridge::PluginSpec(std::string(name)));
     if (!plugin) return plugin.error();
@@ -28,7 +28,7 @@ base::Status register_core_plugins(PluginList& plugins) {
 
 }  // namespace
 
-Application::Application(std::string invoke_key, std::unique_ptr<PluginList> plugins,
+Application::Application(std::string invoke_key, std::unique_ptr<bridge::PluginList> plugins,
                          Context context, std::unique_ptr<webhost::WindowSystem> windows)
     : invoke_key_(std::move(invoke_key)),
       plugins_(std::move(plugins)),

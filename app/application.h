@@ -30,7 +30,7 @@ class Application final : public webhost::LoopHandler {
 
   bool on_main_thread() const;
   const Context& context() const { return context_; }
-  const PluginList& plugins() const { return *plugins_; }
+  const bridge::PluginList& plugins() const { return *plugins_; }
   const std::string& invoke_key() const { return invoke_key_; }
   webhost::WindowSystem& window_system() { return *windows_; }
 
@@ -39,14 +39,14 @@ class Application final : public webhost::LoopHandler {
   void on_exit() override;
 
  private:
-  Application(std::string invoke_key, std::unique_ptr<PluginList> plugins, Context context,
+  Application(std::string invoke_key, std::unique_ptr<bridge::PluginList> plugins, Context context,
               std::unique_ptr<webhost::WindowSystem> windows);
   base::Status create_configured_windows();
   base::Status open_window(const webhost::WindowAttributes& attributes);
   void on_drag_drop(const std::string& label, const webhost::DragDropEvent& event);
 
   std::string invoke_key_;
-  std::unique_ptr<PluginList> plugins_;
+  std::unique_ptr<bridge::PluginList> plugins_;
   Context context_;
   std::unique_ptr<webhost::WindowSystem> windows_;
   mutable std::mutex main_thread_mutex_;

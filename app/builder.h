@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "app/plugin_list.h"
+#include "bridge/plugin_list.h"
 
 namespace app {
 
@@ -19,12 +19,12 @@ class Builder {
   }
 
   const std::string& invoke_key() const { return invoke_key_; }
-  PluginList& plugins() { return *plugins_; }
-  std::unique_ptr<PluginList> take_plugins() { return std::move(plugins_); }
+  bridge::PluginList& plugins() { return *plugins_; }
+  std::unique_ptr<bridge::PluginList> take_plugins() { return std::move(plugins_); }
 
  private:
   std::string invoke_key_;
-  std::unique_ptr<PluginList> plugins_ = std::make_unique<PluginList>();
+  std::unique_ptr<bridge::PluginList> plugins_ = std::make_unique<bridge::PluginList>();
 };
 
 }  // namespace app

@@ -23,7 +23,7 @@ std::string user_locale() {
 
 webhost::WebviewHooks make_hooks(const WebviewSetup& setup,
                                  const webhost::WindowAttributes& attributes) {
-  const PluginList* plugins = &setup.plugins;
+  const bridge::PluginList* plugins = &setup.plugins;
   webhost::WebviewHooks hooks;
   hooks.navigation = [plugins](const std::string& url) { return plugins->allows_navigation(url); };
   hooks.page_load = [plugins](webhost::PageLoadEvent event, const std::string& url) {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/context.h"
-#include "app/plugin_list.h"
+#include "bridge/plugin_list.h"
 #include "base/result.h"
 #include "webhost/scheme.h"
 #include "webhost/webview.h"
@@ -17,7 +17,7 @@ namespace app {
 
 struct WebviewSetup {
   const Context& context;
-  const PluginList& plugins;
+  const bridge::PluginList& plugins;
   // Serves the "ipc" scheme of this web view, given its window origin.
   std::function<webhost::SchemeHandler(const std::string& origin)> make_ipc_handler;
   // Receives the web view's file drags when the window lets the host take them.

@@ -8,9 +8,27 @@
 #include <string_view>
 
 #include "base/result.h"
+#include "bridge/call.h"
+#include "bridge/grant_table.h"
+#include "bridge/webview_handle.h"
 #include "webhost/webview.h"
 
 namespace bridge {
+
+// One call routed to a plugin: its command part, arguments, headers, the grant rows
+// that allowed it, the calling web view and the resolver that answers it.
+struct Invocation {
+  std::string command;  // "set_title" of "plugin:window|set_title"
+  Body body;
+  webhost::HeaderList headers;
+  std::vector<AccessRow> grants;
+  std::shared_ptr<WebviewHandle> webview;
+  Resolver resolver;
+};
+
+// Runs a command of the plugin; returns false when the plugin has no such command (the
+// resolver is then left untouched).
+using CommandHandler = std::function<bool(Invocation& call)>;
 
 struct PluginSpec {
   explicit PluginSpec(std::string plugin_name) : name(std::move(plugin_name)) {}
@@ -18,6 +36,8 @@ struct PluginSpec {
   std::string name;
   // Script run in every page before its own scripts; empty for none.
   std::string initialization_script;
+  // The plugin's commands; empty for a plugin without any.
+  CommandHandler commands;
   // Asked before a web view navigates; false denies the navigation.
   std::function<bool(const std::string& url)> on_navigation;
   // Told when a page starts and finishes loading.
@@ -32,6 +52,7 @@ class Plugin {
 
   const std::string& name() const { return spec_.name; }
   const std::string& initialization_script() const { return spec_.initialization_script; }
+  bool handle(Invocation& call) const { return spec_.commands && spec_.commands(call); }
   bool allows_navigation(const std::string& url) const {
     return !spec_.on_navigation || spec_.on_navigation(url);
   }

@@ -18,7 +18,7 @@ std::unique_ptr<bridge::Plugin> plugin(std::string name, std::string script = {}
 }
 
 TEST(PluginList, RegisteringANameAgainKeepsOnlyTheLastAtTheEnd) {
-  app::PluginList plugins;
+  bridge::PluginList plugins;
   plugins.register_plugin(plugin("shell", "first"));
   plugins.register_plugin(plugin("path"));
   plugins.register_plugin(plugin("event"));

@@ -1,10 +1,10 @@
-#include "app/plugin_list.h"
+#include "bridge/plugin_list.h"
 
 #include <algorithm>
 
-namespace app {
+namespace bridge {
 
-void PluginList::register_plugin(std::unique_ptr<bridge::Plugin> plugin) {
+void PluginList::register_plugin(std::unique_ptr<Plugin> plugin) {
   std::lock_guard lock(mutex_);
   std::erase_if(plugins_, [&](const auto& known) { return known->name() == plugin->name(); });
   plugins_.push_back(std::move(plugin));
@@ -18,7 +18,7 @@ bool PluginList::allows_navigation(const std::string& url) const {
 
 std::vector<std::string> PluginList::names() const {
   std::vector<std::string> names;
-  for_each([&](const bridge::Plugin& plugin) { names.push_back(plugin.name()); });
+  for_each([&](const Plugin& plugin) { names.push_back(plugin.name()); });
   return names;
 }
 
@@ -27,4 +27,4 @@ size_t PluginList::size() const {
   return plugins_.size();
 }
 
-}  // namespace app
+}  // namespace bridge

@@ -9,11 +9,11 @@
 
 #include "bridge/plugin.h"
 
-namespace app {
+namespace bridge {
 
 class PluginList {
  public:
-  void register_plugin(std::unique_ptr<bridge::Plugin> plugin);
+  void register_plugin(std::unique_ptr<Plugin> plugin);
 
   // Calls `visit` for each plugin in registration order, under the list's lock.
   template <class Visit>
@@ -30,7 +30,7 @@ class PluginList {
 
  private:
   mutable std::mutex mutex_;
-  std::vector<std::unique_ptr<bridge::Plugin>> plugins_;
+  std::vector<std::unique_ptr<Plugin>> plugins_;
 };
 
-}  // namespace app
+}  // namespace bridge
