@@ -10,6 +10,15 @@ void PluginList::register_plugin(std::unique_ptr<Plugin> plugin) {
   plugins_.push_back(std::move(plugin));
 }
 
+Routed PluginList::route(std::string_view plugin, Invocation& call) const {
+  std::lock_guard lock(mutex_);
+  for (const auto& candidate : plugins_) {
+    if (candidate->name() != plugin) continue;
+    return candidate->handle(call) ? Routed::Handled : Routed::CommandNotFound;
+  }
+  return Routed::PluginNotFound;
+}
+
 bool PluginList::allows_navigation(const std::string& url) const {
   std::lock_guard lock(mutex_);
   return std::all_of(plugins_.begin(), plugins_.end(),

@@ -11,6 +11,8 @@
 
 namespace bridge {
 
+enum class Routed { PluginNotFound, CommandNotFound, Handled };
+
 class PluginList {
  public:
   void register_plugin(std::unique_ptr<Plugin> plugin);
@@ -21,6 +23,9 @@ class PluginList {
     std::lock_guard lock(mutex_);
     for (const auto& plugin : plugins_) visit(*plugin);
   }
+
+  // Hands the call to the first plugin named `plugin`, in registration order.
+  Routed route(std::string_view plugin, Invocation& call) const;
 
   // Asks each plugin in registration order; the first denial wins.
   bool allows_navigation(const std::string& url) const;
