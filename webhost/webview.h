@@ -34,6 +34,9 @@ struct WebviewHooks {
   std::function<void(PageLoadEvent, const std::string& url)> page_load;
   // Set when the host takes over operating-system drag and drop of files.
   std::function<void(const DragDropEvent&)> drag_drop;
+  // Receives each text the top document passes to window.ipc.postMessage, with the
+  // document's real address (never a value the page supplies).
+  std::function<void(std::string message, std::string sender_url)> post_message;
 };
 
 struct PageScript {

@@ -4,6 +4,7 @@
 
 #include "platform/gtk/gtk_drag_drop.h"
 #include "platform/gtk/gtk_scheme_request.h"
+#include "platform/gtk/post_message_scripts.h"
 
 namespace platform::gtk {
 
@@ -32,6 +33,7 @@ GtkWebview::GtkWebview(GtkWindow* parent, WebKitWebContext* context,
 
   apply_settings(attributes);
   apply_background(attributes);
+  install_post_message();
   install_scripts();
   connect_signals();
   connect_zoom(attributes.zoom_hotkeys_enabled);
@@ -47,6 +49,7 @@ GtkWebview::GtkWebview(GtkWindow* parent, WebKitWebContext* context,
 GtkWebview::~GtkWebview() {
   drag_drop_.reset();
   if (!view_) return;
+  g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(view_), this);
   g_signal_handlers_disconnect_by_data(view_, this);
   g_object_set_data(G_OBJECT(view_), kOwnerKey, nullptr);
   gtk_widget_destroy(GTK_WIDGET(view_));
@@ -87,6 +90,45 @@ void GtkWebview::apply_background(const webhost::WindowAttributes& attributes) {
     GdkRGBA colour = to_rgba(*attributes.background_color, attributes.background_color->alpha != 0);
     webkit_web_view_set_background_color(view_, &colour);
   }
+}
+
+void GtkWebview::install_post_message() {
+  if (!spec_.hooks.post_message) return;
+  WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view_);
+  g_signal_connect(content, "script-message-received::velmoraIpc",
+                   G_CALLBACK(&GtkWebview::on_script_message), this);
+  webkit_user_content_manager_register_script_message_handler_in_world(
+      content, kPostMessageHandler, kBridgeWorld);
+  const std::string shim(kPageIpcShim);
+  const std::string forwarder(kIsolatedForwarder);
+  WebKitUserScript* page = webkit_user_script_new(shim.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                  WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+                                                  nullptr, nullptr);
+  WebKitUserScript* isolated = webkit_user_script_new_for_world(
+      forwarder.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kBridgeWorld, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, isolated);
+  webkit_user_content_manager_add_script(content, page);
+  webkit_user_script_unref(isolated);
+  webkit_user_script_unref(page);
+}
+
+void GtkWebview::on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result,
+                                   gpointer data) {
+  auto* self = static_cast<GtkWebview*>(data);
+  JSCValue* value = webkit_javascript_result_get_js_value(result);
+  if (!self->view_ || !jsc_value_is_object(value)) return;
+  JSCValue* url = jsc_value_object_get_property(value, "url");
+  JSCValue* message = jsc_value_object_get_property(value, "message");
+  if (jsc_value_is_string(url) && jsc_value_is_string(message)) {
+    gchar* url_text = jsc_value_to_string(url);
+    gchar* message_text = jsc_value_to_string(message);
+    self->spec_.hooks.post_message(message_text, url_text);
+    g_free(message_text);
+    g_free(url_text);
+  }
+  g_object_unref(url);
+  g_object_unref(message);
 }
 
 void GtkWebview::install_scripts() {
@@ -221,6 +263,8 @@ void GtkWebview::on_close(WebKitWebView*, gpointer data) {
 
 void GtkWebview::on_destroy(GtkWidget*, gpointer data) {
   auto* self = static_cast<GtkWebview*>(data);
+  g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(self->view_),
+                                       self);
   self->drag_drop_.reset();
   g_signal_handlers_disconnect_by_data(self->view_, self);
   g_object_set_data(G_OBJECT(self->view_), kOwnerKey, nullptr);

@@ -36,6 +36,7 @@ class GtkWebview final : public webhost::Webview {
   void apply_settings(const webhost::WindowAttributes& attributes);
   void apply_background(const webhost::WindowAttributes& attributes);
   void install_scripts();
+  void install_post_message();
   void connect_signals();
   void connect_zoom(bool zoom_hotkeys_enabled);
 
@@ -45,6 +46,8 @@ class GtkWebview final : public webhost::Webview {
   static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer self);
   static void on_close(WebKitWebView*, gpointer self);
   static void on_destroy(GtkWidget*, gpointer self);
+  static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult*,
+                                gpointer self);
   static gboolean on_zoom_scroll(GtkWidget*, GdkEventScroll*, gpointer self);
   static gboolean on_zoom_key(GtkWidget*, GdkEventKey*, gpointer self);
   static gboolean on_pinch(GtkWidget*, GdkEvent*, gpointer self);

@@ -122,8 +122,8 @@ class HostRun:
             json.dump(self.context, file)
         self.stderr_path = os.path.join(folder, "stderr.txt")
         env = dict(os.environ, XDG_DATA_HOME=self.data_home)
-        self.process = subprocess.Popen([TEST_HOST, context_path], env=env,
-                                        stderr=open(self.stderr_path, "w"))
+        with open(self.stderr_path, "w") as stderr:
+            self.process = subprocess.Popen([TEST_HOST, context_path], env=env, stderr=stderr)
         title = self.context.get("windows", [{}])[0].get("title", "Velmora")
         self.window = xsession.find_window(title, pid=self.process.pid)
         return self
