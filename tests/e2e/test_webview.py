@@ -11,6 +11,34 @@ from harness import HostRun, PageServer, artifact, context_for, temporary_folder
 PROFILE = "com.velmora.desktop"
 
 
+def process_name(pid):
+    with open(f"/proc/{pid}/comm") as file:
+        return file.read().strip()
+
+
+def parent_of(pid):
+    with open(f"/proc/{pid}/stat") as file:
+        return int(file.read().rsplit(")", 1)[1].split()[1])
+
+
+def ancestors(pid):
+    while pid > 1:
+        pid = parent_of(pid)
+        yield pid
+
+
+def descendants(root):
+    pids = [int(p) for p in os.listdir("/proc") if p.isdigit()]
+    found = []
+    for pid in pids:
+        try:
+            if root in ancestors(pid):
+                found.append(pid)
+        except OSError:
+            pass  # the process ended while we looked
+    return found
+
+
 class WebviewTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -58,6 +86,18 @@ class WebviewTest(unittest.TestCase):
                                      capture_output=True, text=True).stdout.split()
             self.assertEqual(len(windows), 1)
             self.assertFalse(any("opened.html" in path for path in self.server.requests))
+            self.assertEqual(host.close(), 0, host.stderr())
+
+    def test_web_processes_run_sandboxed(self):
+        with temporary_folder() as data_home, self.run_host(data_home, "storage.html") as host:
+            self.server.wait_report("storage", count=len(self.server.reports.get("storage", [])) + 1)
+            web_processes = [pid for pid in descendants(host.process.pid)
+                             if process_name(pid) == "WebKitWebProces"]
+            self.assertTrue(web_processes, "no web process found")
+            own_mounts = os.readlink(f"/proc/{host.process.pid}/ns/mnt")
+            for pid in web_processes:
+                self.assertIn("bwrap", [process_name(p) for p in ancestors(pid)])
+                self.assertNotEqual(os.readlink(f"/proc/{pid}/ns/mnt"), own_mounts)
             self.assertEqual(host.close(), 0, host.stderr())
 
     def zoom_after_control_wheel(self, **window):
