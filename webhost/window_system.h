@@ -22,12 +22,26 @@ class Window {
   virtual void request_close() = 0;
 };
 
+// Something that happened to a window. Sizes and positions are physical pixels.
+struct WindowEvent {
+  enum class Kind { Resized, Moved, Focused, Blurred, ScaleChanged, ThemeChanged, CloseRequested,
+                    Destroyed };
+  Kind kind = Kind::Resized;
+  std::string label;
+  uint32_t width = 0, height = 0;  // Resized, ScaleChanged: the inner size
+  int32_t x = 0, y = 0;            // Moved: the outer position
+  double scale_factor = 1;         // ScaleChanged
+  bool dark = false;               // ThemeChanged
+};
+
 // What the event loop tells the application. All calls arrive on the loop's thread.
 class LoopHandler {
  public:
   virtual ~LoopHandler() = default;
   // The loop is running: the application creates its configured windows now.
   virtual void on_ready() = 0;
+  // A window event. For CloseRequested, returning true keeps the window open.
+  virtual bool on_window_event(const WindowEvent&) { return false; }
   // The last window is gone. Returning true keeps the loop running.
   virtual bool on_exit_requested() { return false; }
   // The loop is about to end: tear down windows and tell plugins.

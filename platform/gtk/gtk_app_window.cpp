@@ -74,6 +74,7 @@ GtkAppWindow::GtkAppWindow(GtkWindowSystem& system, const webhost::WindowAttribu
     g_object_unref(pixbuf);
   }
   g_signal_connect(window_, "destroy", G_CALLBACK(&GtkAppWindow::on_destroy), this);
+  connect_events();
   if (attributes.visible) gtk_widget_show_all(GTK_WIDGET(window_));
 }
 
@@ -92,7 +93,86 @@ void GtkAppWindow::request_close() { gtk_window_close(window_); }
 
 void GtkAppWindow::on_destroy(GtkWidget*, gpointer self) {
   auto* window = static_cast<GtkAppWindow*>(self);
+  window->report(window->event(webhost::WindowEvent::Kind::Destroyed));
   window->system_.window_destroyed(window);
+}
+
+void GtkAppWindow::connect_events() {
+  g_signal_connect(window_, "configure-event", G_CALLBACK(&GtkAppWindow::on_configure), this);
+  g_signal_connect(window_, "focus-in-event", G_CALLBACK(&GtkAppWindow::on_focus_in), this);
+  g_signal_connect(window_, "focus-out-event", G_CALLBACK(&GtkAppWindow::on_focus_out), this);
+  g_signal_connect(window_, "delete-event", G_CALLBACK(&GtkAppWindow::on_delete), this);
+  g_signal_connect(window_, "notify::scale-factor", G_CALLBACK(&GtkAppWindow::on_scale), this);
+}
+
+webhost::WindowEvent GtkAppWindow::event(webhost::WindowEvent::Kind kind) const {
+  webhost::WindowEvent event;
+  event.kind = kind;
+  event.label = label_;
+  event.scale_factor = gtk_widget_get_scale_factor(GTK_WIDGET(window_));
+  return event;
+}
+
+void GtkAppWindow::inner_size(webhost::WindowEvent& event) const {
+  int width = 0, height = 0;
+  gtk_window_get_size(window_, &width, &height);
+  event.width = static_cast<uint32_t>(width * event.scale_factor);
+  event.height = static_cast<uint32_t>(height * event.scale_factor);
+}
+
+bool GtkAppWindow::report(const webhost::WindowEvent& event) {
+  return system_.report(event);
+}
+
+gboolean GtkAppWindow::on_configure(GtkWidget*, GdkEventConfigure* configure, gpointer self) {
+  auto* window = static_cast<GtkAppWindow*>(self);
+  auto resized = window->event(webhost::WindowEvent::Kind::Resized);
+  window->inner_size(resized);
+  if (resized.width != window->width_ || resized.height != window->height_) {
+    window->width_ = resized.width;
+    window->height_ = resized.height;
+    window->report(resized);
+  }
+  auto moved = window->event(webhost::WindowEvent::Kind::Moved);
+  moved.x = static_cast<int32_t>(configure->x * moved.scale_factor);
+  moved.y = static_cast<int32_t>(configure->y * moved.scale_factor);
+  if (moved.x != window->x_ || moved.y != window->y_) {
+    window->x_ = moved.x;
+    window->y_ = moved.y;
+    window->report(moved);
+  }
+  return FALSE;
+}
+
+gboolean GtkAppWindow::on_focus_in(GtkWidget*, GdkEvent*, gpointer self) {
+  auto* window = static_cast<GtkAppWindow*>(self);
+  window->report(window->event(webhost::WindowEvent::Kind::Focused));
+  return FALSE;
+}
+
+gboolean GtkAppWindow::on_focus_out(GtkWidget*, GdkEvent*, gpointer self) {
+  auto* window = static_cast<GtkAppWindow*>(self);
+  window->report(window->event(webhost::WindowEvent::Kind::Blurred));
+  return FALSE;
+}
+
+gboolean GtkAppWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
+  auto* window = static_cast<GtkAppWindow*>(self);
+  // True keeps the window: a page listener takes the close request over.
+  return window->report(window->event(webhost::WindowEvent::Kind::CloseRequested));
+}
+
+void GtkAppWindow::on_scale(GObject*, GParamSpec*, gpointer self) {
+  auto* window = static_cast<GtkAppWindow*>(self);
+  auto scaled = window->event(webhost::WindowEvent::Kind::ScaleChanged);
+  window->inner_size(scaled);
+  window->report(scaled);
+}
+
+void GtkAppWindow::report_theme(bool dark) {
+  auto changed = event(webhost::WindowEvent::Kind::ThemeChanged);
+  changed.dark = dark;
+  report(changed);
 }
 
 }  // namespace platform::gtk

@@ -32,7 +32,10 @@ base::Result<std::unique_ptr<webhost::WindowSystem>> GtkWindowSystem::open() {
 
 GtkWindowSystem::GtkWindowSystem() : contexts_(&GtkWindowSystem::on_scheme_request) {}
 
-GtkWindowSystem::~GtkWindowSystem() { windows_.clear(); }
+GtkWindowSystem::~GtkWindowSystem() {
+  g_signal_handlers_disconnect_by_data(gtk_settings_get_default(), this);
+  windows_.clear();
+}
 
 base::Result<webhost::Window*> GtkWindowSystem::create_window(
     const webhost::WindowAttributes& attributes, const webhost::RgbaImage& icon) {
@@ -65,9 +68,35 @@ void GtkWindowSystem::on_scheme_request(WebKitURISchemeRequest* request, gpointe
   owner->handle_scheme_request(request);
 }
 
+bool GtkWindowSystem::report(const webhost::WindowEvent& event) {
+  return handler_ && running_ && handler_->on_window_event(event);
+}
+
+bool GtkWindowSystem::theme_is_dark() const {
+  GtkSettings* settings = gtk_settings_get_default();
+  gboolean prefer_dark = FALSE;
+  gchar* theme = nullptr;
+  g_object_get(settings, "gtk-application-prefer-dark-theme", &prefer_dark, "gtk-theme-name",
+               &theme, nullptr);
+  const bool dark = prefer_dark || (theme && g_str_has_suffix(theme, "-dark"));
+  g_free(theme);
+  return dark;
+}
+
+void GtkWindowSystem::on_theme_setting(GObject*, GParamSpec*, gpointer data) {
+  auto* self = static_cast<GtkWindowSystem*>(data);
+  const bool dark = self->theme_is_dark();
+  for (const auto& window : self->windows_) window->report_theme(dark);
+}
+
 int GtkWindowSystem::run(webhost::LoopHandler& handler) {
   handler_ = &handler;
   running_ = true;
+  GtkSettings* settings = gtk_settings_get_default();
+  g_signal_connect(settings, "notify::gtk-application-prefer-dark-theme",
+                   G_CALLBACK(&GtkWindowSystem::on_theme_setting), this);
+  g_signal_connect(settings, "notify::gtk-theme-name",
+                   G_CALLBACK(&GtkWindowSystem::on_theme_setting), this);
   post([this] { handler_->on_ready(); });
   gtk_main();
   return exit_code_;

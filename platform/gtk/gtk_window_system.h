@@ -27,6 +27,8 @@ class GtkWindowSystem final : public webhost::WindowSystem {
   int run(webhost::LoopHandler& handler) override;
   void post(std::function<void()> task) override;
 
+  // Passes a window's event to the application; true keeps a window asked to close.
+  bool report(const webhost::WindowEvent& event);
   // Called by a window when GTK has destroyed it.
   void window_destroyed(GtkAppWindow* window);
 
@@ -34,6 +36,8 @@ class GtkWindowSystem final : public webhost::WindowSystem {
   GtkWindowSystem();
   void end_loop();
   static void on_scheme_request(WebKitURISchemeRequest* request, gpointer);
+  static void on_theme_setting(GObject*, GParamSpec*, gpointer self);
+  bool theme_is_dark() const;
 
   WebContexts contexts_;
   webhost::LoopHandler* handler_ = nullptr;
