@@ -1,0 +1,51 @@
+#include "bridge/channel_plugin.h"
+
+#include <optional>
+#include <utility>
+
+#include "bridge/protocol_names.h"
+#include "webhost/scheme.h"
+
+namespace bridge {
+
+namespace {
+
+// "fetch", the command part of the fetch command's name.
+constexpr std::string_view kFetch =
+    kFetchChannelDataCommand.substr(kFetchChannelDataCommand.find('|') + 1);
+static_assert(kFetch == "fetch");
+constexpr const char* kMissingChannelId = "missing channel id header";
+constexpr const char* kDataNotFound = "data not found";
+
+// The data id the page asks for. A header with bytes other than digits (after an
+// optional "+") fails to parse, which covers values that are not tab and visible ASCII.
+std::optional<std::uint32_t> requested_data_id(const webhost::HeaderList& headers) {
+  const auto value = webhost::find_header(headers, kChannelIdHeader);
+  if (!value) return std::nullopt;
+  return parse_decimal_u32(*value);
+}
+
+void fetch(Invocation& call, ChannelDataQueue& queue) {
+  const auto data_id = requested_data_id(call.headers);
+  if (!data_id) return call.resolver.reject(kMissingChannelId);
+  auto payload = call.webview ? queue.take(*data_id, call.webview->label()) : std::nullopt;
+  if (!payload) return call.resolver.reject(kDataNotFound);
+  if (auto* json = std::get_if<JsonText>(&*payload)) {
+    return call.resolver.resolve_json(std::move(json->text));
+  }
+  call.resolver.resolve_bytes(std::move(std::get<Bytes>(*payload)));
+}
+
+}  // namespace
+
+std::unique_ptr<Plugin> create_channel_plugin(std::shared_ptr<ChannelDataQueue> queue) {
+  PluginSpec spec{std::string(kChannelPluginName)};
+  spec.commands = [queue = std::move(queue)](Invocation& call) {
+    if (call.command != kFetch) return false;
+    fetch(call, *queue);
+    return true;
+  };
+  return std::make_unique<Plugin>(std::move(spec));
+}
+
+}  // namespace bridge
