@@ -1,0 +1,290 @@
+#include "bridge/ipc_request.h"
+
+#include <algorithm>
+#include <cctype>
+#include <utility>
+
+#include "base/percent_encode.h"
+#include "base/url.h"
+#include "bridge/channel.h"
+#include "bridge/protocol_names.h"
+#include "bridge/script_template.h"
+
+namespace bridge {
+
+namespace {
+
+constexpr std::string_view kContentTypeHeader = "Content-Type";
+constexpr std::string_view kJsonType = "application/json";
+constexpr std::string_view kBytesType = "application/octet-stream";
+constexpr std::string_view kTextType = "text/plain";
+
+constexpr std::string_view kPost = "POST";
+constexpr std::string_view kOptions = "OPTIONS";
+
+constexpr std::string_view kUnknownContentType = "unknown content type";
+constexpr std::string_view kMethodNotAllowed = "only POST and OPTIONS are allowed";
+constexpr std::string_view kWebviewGone = "failed to acquire webview reference";
+
+// A header the request must carry, with the words its error texts use:
+//   "missing " + name + " header", label + " value must be a string", ...
+struct HeaderRule {
+  std::string_view name;
+  std::string_view label;
+};
+
+constexpr HeaderRule kInvokeKeyRule{kInvokeKeyHeader, "Corvane invoke key header"};
+constexpr HeaderRule kOriginRule{"Origin", "Origin header"};
+constexpr HeaderRule kCallbackRule{kCallbackHeader, "Corvane callback header"};
+constexpr HeaderRule kErrorRule{kErrorHeader, "Corvane error header"};
+
+bool is_token_char(char c) {
+  constexpr std::string_view kSymbols = "!#$%&'*+-.^_`|~";
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+         kSymbols.find(c) != std::string_view::npos;
+}
+
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
+    return std::tolower(x) == std::tolower(y);
+  });
+}
+
+std::vector<uint8_t> bytes_of(std::string_view text) {
+  return {text.begin(), text.end()};
+}
+
+// Media type grammar: type "/" subtype *( OWS ";" OWS name "=" ( token / quoted-string ) ).
+// Each reader consumes what it recognises from the front of `rest`.
+
+std::string_view take_token(std::string_view& rest) {
+  const auto end = std::find_if_not(rest.begin(), rest.end(), is_token_char);
+  const std::string_view token = rest.substr(0, static_cast<std::size_t>(end - rest.begin()));
+  rest.remove_prefix(token.size());
+  return token;
+}
+
+bool take_char(std::string_view& rest, char c) {
+  if (rest.empty() || rest.front() != c) return false;
+  rest.remove_prefix(1);
+  return true;
+}
+
+void skip_whitespace(std::string_view& rest) {
+  while (take_char(rest, ' ') || take_char(rest, '\t')) {
+  }
+}
+
+bool take_quoted_string(std::string_view& rest) {
+  if (!take_char(rest, '"')) return false;
+  while (!rest.empty()) {
+    const char c = rest.front();
+    rest.remove_prefix(1);
+    if (c == '"') return true;
+    if (c == '\\') {
+      if (rest.empty()) return false;
+      rest.remove_prefix(1);
+    }
+  }
+  return false;
+}
+
+bool take_parameter(std::string_view& rest) {
+  skip_whitespace(rest);
+  if (!take_char(rest, ';')) return false;
+  skip_whitespace(rest);
+  if (take_token(rest).empty() || !take_char(rest, '=')) return false;
+  return !take_token(rest).empty() || take_quoted_string(rest);
+}
+
+bool is_media_type(std::string_view value) {
+  std::string_view rest = value;
+  if (take_token(rest).empty() || !take_char(rest, '/') || take_token(rest).empty()) return false;
+  while (!rest.empty()) {
+    if (!take_parameter(rest)) return false;
+  }
+  return true;
+}
+
+// The path of the request address as sent, still percent-encoded: what follows the
+// scheme and the "//host" part, up to a query or fragment.
+std::string_view address_path(std::string_view url) {
+  const std::size_t colon = url.find(':');
+  std::string_view rest = colon == std::string_view::npos ? url : url.substr(colon + 1);
+  if (rest.starts_with("//")) {
+    rest.remove_prefix(std::min(rest.size(), rest.find_first_of("/?#", 2)));
+  }
+  return rest.substr(0, rest.find_first_of("?#"));
+}
+
+std::string command_name(std::string_view url) {
+  std::string_view path = address_path(url);
+  if (path.starts_with('/')) path.remove_prefix(1);
+  return base::replace_invalid_utf8(base::percent_decode(path));
+}
+
+base::Result<std::string_view> content_type(const webhost::HeaderList& headers) {
+  const auto value = webhost::find_header(headers, kContentTypeHeader);
+  if (!value) return kBytesType;
+  if (!is_header_text(*value) || !is_media_type(*value)) {
+    return base::fail(std::string(kUnknownContentType));
+  }
+  return *value;
+}
+
+base::Result<std::string_view> text_header(const webhost::HeaderList& headers,
+                                           const HeaderRule& rule) {
+  const auto value = webhost::find_header(headers, rule.name);
+  if (!value) return base::fail("missing " + std::string(rule.name) + " header");
+  if (!is_header_text(*value)) {
+    return base::fail(std::string(rule.label) + " value must be a string");
+  }
+  return *value;
+}
+
+base::Result<uint32_t> callback_header(const webhost::HeaderList& headers, const HeaderRule& rule) {
+  auto text = text_header(headers, rule);
+  if (!text) return text.error();
+  const auto id = parse_decimal_u32(*text);
+  if (!id) return base::fail(std::string(rule.label) + " value must be a numeric string");
+  return *id;
+}
+
+base::Result<base::Url> origin_header(const webhost::HeaderList& headers) {
+  auto text = text_header(headers, kOriginRule);
+  if (!text) return text.error();
+  auto origin = base::parse_url(*text);
+  if (!origin) return base::fail(std::string(kOriginRule.label) + " is not a valid URL");
+  return std::move(*origin);
+}
+
+base::Result<Body> read_body(std::string_view type, const std::vector<uint8_t>& body) {
+  if (equal_ignoring_case(type, kBytesType)) return Body(Bytes(body));
+  if (!equal_ignoring_case(type, kJsonType)) {
+    return base::fail("content type " + std::string(type) + " is not implemented");
+  }
+  if (body.empty()) return Body(base::Json::object());
+  auto value = parse_json_text({reinterpret_cast<const char*>(body.data()), body.size()});
+  if (!value) return value.error();
+  return Body(std::move(*value));
+}
+
+// The request headers up to the body: everything but the command name and the body.
+base::Status read_headers(const webhost::HeaderList& headers, CallRecord& call) {
+  auto key = text_header(headers, kInvokeKeyRule);
+  if (!key) return key.error();
+  auto origin = origin_header(headers);
+  if (!origin) return origin.error();
+  auto callback = callback_header(headers, kCallbackRule);
+  if (!callback) return callback.error();
+  auto error = callback_header(headers, kErrorRule);
+  if (!error) return error.error();
+  call.invoke_key = std::string(*key);
+  call.page_url = std::move(*origin);
+  call.callback = *callback;
+  call.error = *error;
+  return {};
+}
+
+// Every answer goes through here, so every one carries the CORS headers the page's
+// fetch needs to read it.
+webhost::SchemeResponse response(int status, webhost::HeaderList headers,
+                                 std::vector<uint8_t> body) {
+  headers.insert(headers.begin(),
+                 {{"Access-Control-Allow-Origin", "*"},
+                  {"Access-Control-Expose-Headers", std::string(kResponseHeader)}});
+  return {status, std::move(headers), std::move(body)};
+}
+
+webhost::SchemeResponse text_response(int status, std::string_view text) {
+  return response(status, {{std::string(kContentTypeHeader), std::string(kTextType)}},
+                  bytes_of(text));
+}
+
+webhost::SchemeResponse call_answer(std::string_view outcome, std::string_view type,
+                                    std::vector<uint8_t> body) {
+  return response(200,
+                  {{std::string(kResponseHeader), std::string(outcome)},
+                   {std::string(kContentTypeHeader), std::string(type)}},
+                  std::move(body));
+}
+
+webhost::SchemeResponse answer_of(const JsonText& json) {
+  return call_answer(kResponseOk, kJsonType, bytes_of(json.text));
+}
+webhost::SchemeResponse answer_of(const Bytes& bytes) {
+  return call_answer(kResponseOk, kBytesType, bytes);
+}
+webhost::SchemeResponse answer_of(const Failure& failure) {
+  return call_answer(kResponseError, kJsonType, bytes_of(json_text(failure.value)));
+}
+
+}  // namespace
+
+bool is_header_text(std::string_view value) {
+  return std::all_of(value.begin(), value.end(),
+                     [](char c) { return c == '\t' || (c >= 32 && c <= 126); });
+}
+
+bool is_http_token(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), is_token_char);
+}
+
+base::Result<base::Json> parse_json_text(std::string_view text) {
+  try {
+    return base::Json::parse(text);
+  } catch (const base::Json::exception& error) {
+    // "[json.exception.parse_error.101] parse error at line 1, column 2: ..." without the
+    // library's tag. The text quotes the input, which need not be UTF-8.
+    std::string_view description = error.what();
+    const std::size_t tag_end = description.find("] ");
+    if (tag_end != std::string_view::npos) description.remove_prefix(tag_end + 2);
+    return base::fail(base::replace_invalid_utf8(description));
+  }
+}
+
+base::Result<CallRecord> parse_ipc_request(const webhost::SchemeRequest& request) {
+  CallRecord call;
+  call.command = command_name(request.url);
+  auto type = content_type(request.headers);
+  if (!type) return type.error();
+  if (auto status = read_headers(request.headers, call); !status) return status.error();
+  auto body = read_body(*type, request.body);
+  if (!body) return body.error();
+  call.body = std::move(*body);
+  call.headers = request.headers;
+  return call;
+}
+
+webhost::SchemeResponse ipc_answer(const CallResult& result) {
+  return std::visit([](const auto& value) { return answer_of(value); }, result);
+}
+
+webhost::SchemeResponse ipc_preflight() {
+  return response(200, {{"Access-Control-Allow-Headers", "*"}}, {});
+}
+
+webhost::SchemeResponse ipc_method_not_allowed() {
+  return text_response(405, kMethodNotAllowed);
+}
+
+webhost::SchemeResponse ipc_webview_gone() {
+  return text_response(500, kWebviewGone);
+}
+
+webhost::SchemeResponse ipc_malformed(std::string error) {
+  return text_response(500, error);
+}
+
+void handle_ipc_request(const webhost::SchemeRequest& request, bool webview_alive,
+                        const IpcDispatch& dispatch, webhost::SchemeResponder respond) {
+  if (request.method == kOptions) return respond(ipc_preflight());
+  if (request.method != kPost) return respond(ipc_method_not_allowed());
+  if (!webview_alive) return respond(ipc_webview_gone());
+  auto call = parse_ipc_request(request);
+  if (!call) return respond(ipc_malformed(call.message()));
+  dispatch(std::move(*call),
+           [respond = std::move(respond)](CallResult result) { respond(ipc_answer(result)); });
+}
+
+}  // namespace bridge
