@@ -1,0 +1,44 @@
+#pragma once
+// The regular expressions of URL patterns. Patterns are written in ECMAScript syntax (the "v"
+// flag: Unicode code points, class set operations); they are checked against that grammar and
+// rewritten into PCRE2 syntax with the same meaning, then compiled once and shared.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/result.h"
+
+struct pcre2_real_code_8;
+
+namespace base::url_pattern {
+
+// Rewrites an ECMAScript pattern into PCRE2 syntax (to be compiled with UTF, UCP and, for
+// `ignore_case`, CASELESS); fails with kInvalidRegexp for text ECMAScript refuses.
+Result<std::string> translate_regex(std::string_view ecmascript, bool ignore_case);
+
+class Regex {
+ public:
+  using Captures = std::vector<std::optional<std::string>>;
+
+  static Result<std::shared_ptr<const Regex>> compile(std::string_view ecmascript,
+                                                      bool ignore_case);
+
+  // Captures 1..n of the first match in `subject`, std::nullopt for a group that took no part;
+  // std::nullopt when nothing matches, which includes a match that gives up at the backtracking
+  // limit (a pattern such as "(a+)+b" must not stall the caller).
+  std::optional<Captures> exec(std::string_view subject) const;
+  bool test(std::string_view subject) const;
+
+ private:
+  struct CodeDeleter {
+    void operator()(pcre2_real_code_8* code) const;
+  };
+  explicit Regex(pcre2_real_code_8* code) : code_(code) {}
+
+  std::unique_ptr<pcre2_real_code_8, CodeDeleter> code_;
+};
+
+}  // namespace base::url_pattern
