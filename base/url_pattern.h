@@ -123,6 +123,9 @@ class UrlPattern {
   bool has_regexp_groups() const;
 
  private:
+  // Only parse() makes patterns: every component has a compiled regular expression.
+  UrlPattern() = default;
+
   enum ComponentIndex : size_t {
     kProtocol,
     kUsername,

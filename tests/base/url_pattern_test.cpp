@@ -376,6 +376,8 @@ TEST(UrlPatternAccess, SubdomainWildcardAgainstParsedUrls) {
     EXPECT_EQ(pattern->test(url(c.url)), c.matches) << c.url;
     EXPECT_EQ(pattern->test(c.url), c.matches) << c.url;
   }
+  EXPECT_FALSE(pattern->has_regexp_groups());
+  EXPECT_TRUE(UrlPattern::parse("https://example.com/:id(\\d+)")->has_regexp_groups());
 }
 
 TEST(UrlPatternAccess, CopiesShareCompiledPatternsAcrossThreads) {
