@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "base/percent_encode.h"
@@ -219,6 +221,39 @@ webhost::SchemeResponse answer_of(const Failure& failure) {
   return call_answer(kResponseError, kJsonType, bytes_of(json_text(failure.value)));
 }
 
+// Refuses JSON nested deeper than kMaxJsonDepth. Writing and comparing JSON values recurse
+// once per level, so a page could otherwise exhaust the host's stack with "[[[[…".
+// Brackets inside strings do not count.
+std::optional<base::Error> nesting_error(std::string_view text) {
+  int depth = 0;
+  bool in_string = false;
+  bool escaped = false;
+  std::size_t line = 1;
+  std::size_t column = 0;
+  for (const char c : text) {
+    ++column;
+    if (c == '\n') {
+      ++line;
+      column = 0;
+    }
+    if (in_string) {
+      in_string = escaped || c != '"';
+      escaped = !escaped && c == '\\';
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxJsonDepth) {
+        return base::fail("JSON nested deeper than " + std::to_string(kMaxJsonDepth) +
+                          " levels at line " + std::to_string(line) + ", column " +
+                          std::to_string(column));
+      }
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 bool is_header_text(std::string_view value) {
@@ -231,6 +266,7 @@ bool is_http_token(std::string_view text) {
 }
 
 base::Result<base::Json> parse_json_text(std::string_view text) {
+  if (auto error = nesting_error(text)) return *error;
   try {
     return base::Json::parse(text);
   } catch (const base::Json::exception& error) {
