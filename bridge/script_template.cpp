@@ -1,0 +1,75 @@
+#include "bridge/script_template.h"
+
+namespace bridge {
+
+namespace {
+
+constexpr std::string_view kValuePrefix = "__TEMPLATE_";
+constexpr std::string_view kRawPrefix = "__RAW_";
+constexpr std::string_view kSuffix = "__";
+
+struct Substitution {
+  std::string placeholder;
+  std::string replacement;
+};
+
+std::vector<Substitution> substitutions(const TemplateFields& fields) {
+  std::vector<Substitution> list;
+  for (const auto& [name, value] : fields.values) {
+    list.push_back({std::string(kValuePrefix) + name + std::string(kSuffix),
+                    json_parse_expression(json_text(value))});
+  }
+  for (const auto& [name, text] : fields.raw) {
+    list.push_back({std::string(kRawPrefix) + name + std::string(kSuffix), text});
+  }
+  return list;
+}
+
+// The substitution whose placeholder starts at `position`, if any.
+const Substitution* match_at(std::string_view text, size_t position,
+                             const std::vector<Substitution>& list) {
+  for (const auto& substitution : list) {
+    if (text.substr(position).starts_with(substitution.placeholder)) return &substitution;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::string fill_template(std::string_view text, const TemplateFields& fields) {
+  const std::vector<Substitution> list = substitutions(fields);
+  std::string filled;
+  filled.reserve(text.size());
+  size_t position = 0;
+  while (position < text.size()) {
+    // Every placeholder starts with "__"; copy everything up to the next one in one piece.
+    const size_t next = text.find(kSuffix, position);
+    if (next == std::string_view::npos) break;
+    filled.append(text.substr(position, next - position));
+    if (const Substitution* found = match_at(text, next, list)) {
+      filled.append(found->replacement);
+      position = next + found->placeholder.size();
+    } else {
+      filled.push_back(text[next]);
+      position = next + 1;
+    }
+  }
+  if (position < text.size()) filled.append(text.substr(position));
+  return filled;
+}
+
+std::string json_parse_expression(std::string_view json_text) {
+  std::string expression = "JSON.parse('";
+  expression.reserve(json_text.size() + 16);
+  for (const char c : json_text) {
+    if (c == '\\' || c == '\'') expression.push_back('\\');
+    expression.push_back(c);
+  }
+  return expression.append("')");
+}
+
+std::string json_text(const base::Json& value) {
+  return value.dump(-1, ' ', false, base::Json::error_handler_t::replace);
+}
+
+}  // namespace bridge

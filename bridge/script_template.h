@@ -1,0 +1,32 @@
+#pragma once
+// Filling the page script templates. A template names its holes "__TEMPLATE_name__" (a value
+// written as JSON and read back by JSON.parse in the page) or "__RAW_name__" (text inserted
+// as it is, used to nest one rendered script in another).
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/json.h"
+
+namespace bridge {
+
+struct TemplateFields {
+  // Filled as "JSON.parse('<the value's JSON text, escaped for a single-quoted literal>')".
+  std::vector<std::pair<std::string, base::Json>> values = {};
+  // Filled with the text verbatim.
+  std::vector<std::pair<std::string, std::string>> raw = {};
+};
+
+// The template with every placeholder of a given field replaced. Inserted text is not searched
+// again, so a nested script keeps its own placeholders; placeholders of unknown fields stay.
+std::string fill_template(std::string_view text, const TemplateFields& fields);
+
+// "JSON.parse('" + json_text with every backslash and apostrophe escaped + "')".
+std::string json_parse_expression(std::string_view json_text);
+
+// The value as compact JSON text; invalid UTF-8 in strings becomes U+FFFD.
+std::string json_text(const base::Json& value);
+
+}  // namespace bridge
