@@ -1,46 +1,66 @@
 #include "app/application.h"
 
+#include "app/builtin_events.h"
 #include "app/webview_setup.h"
 #include "base/fatal.h"
+#include "bridge/page_scripts.h"
+#include "webhost/platform_profile.h"
 
 namespace app {
 
 namespace {
 
-// Until the bridge serves it, the "ipc" scheme answers every call with a failure.
-webhost::SchemeHandler unavailable_bridge(const std::string& origin) {
-  return [origin](const webhost::SchemeRequest&, webhost::SchemeResponder respond) {
-    const std::string text = "the bridge is not available";
-    respond({500,
-             {{"Content-Type", "text/plain"}, {"Access-Control-Allow-Origin", origin}},
-             {text.begin(), text.end()}});
-  };
-}
-
-base::Status register_core_plugins(bridge::PluginList& plugins) {
-  for (std::string_view name : kCorePluginNames) {
-    auto plugin = bridge::create_plugin(bridge::PluginSpec(std::string(name)));
-    if (!plugin) return plugin.error();
-    plugins.register_plugin(std::move(plugin).value());
-  }
+// The page script each core plugin places in every page, if any.
+std::string core_plugin_script(std::string_view name) {
+  const auto& profile = webhost::host_profile();
+  if (name == "path") return bridge::path_constants_script(profile);
+  if (name == "window") return bridge::drag_region_script(profile);
   return {};
 }
 
 }  // namespace
 
-Application::Application(std::string invoke_key, std::unique_ptr<bridge::PluginList> plugins,
-                         Context context, std::unique_ptr<webhost::WindowSystem> windows)
-    : invoke_key_(std::move(invoke_key)),
-      plugins_(std::move(plugins)),
+Application::Application(Builder& builder, Context context,
+                         std::unique_ptr<webhost::WindowSystem> windows)
+    : invoke_key_(builder.invoke_key()),
+      invoke_script_(builder.invoke_script()),
+      plugins_(builder.take_plugins()),
       context_(std::move(context)),
-      windows_(std::move(windows)) {}
+      windows_(std::move(windows)),
+      bridge_(std::make_unique<BridgeHost>(invoke_key_, context_, *windows_)) {}
 
 base::Result<std::unique_ptr<Application>> Application::build(
     Builder builder, Context context, std::unique_ptr<webhost::WindowSystem> windows) {
-  auto plugins = builder.take_plugins();
-  if (auto registered = register_core_plugins(*plugins); !registered) return registered.error();
-  return std::unique_ptr<Application>(new Application(
-      builder.invoke_key(), std::move(plugins), std::move(context), std::move(windows)));
+  std::unique_ptr<Application> application(
+      new Application(builder, std::move(context), std::move(windows)));
+  if (auto registered = application->register_core_plugins(); !registered) {
+    return registered.error();
+  }
+  application->bridge_->start(*application->plugins_);
+  return application;
+}
+
+base::Status Application::register_core_plugins() {
+  for (std::string_view name : kCorePluginNames) {
+    std::unique_ptr<bridge::Plugin> plugin;
+    if (name == "event") {
+      plugin = bridge_->create_event_plugin();
+    } else if (name == "__CORVANE_CHANNEL__") {
+      plugin = bridge_->create_channel_plugin();
+    } else {
+      bridge::PluginSpec spec{std::string(name)};
+      spec.initialization_script = core_plugin_script(name);
+      auto made = bridge::create_plugin(std::move(spec));
+      if (!made) return made.error();
+      plugin = std::move(made).value();
+    }
+    plugins_->register_plugin(std::move(plugin));
+  }
+  return {};
+}
+
+void Application::add_webview_scheme(webhost::CustomScheme scheme) {
+  extra_schemes_.push_back(std::move(scheme));
 }
 
 int Application::run() {
@@ -70,22 +90,65 @@ base::Status Application::create_configured_windows() {
   return {};
 }
 
+std::vector<webhost::PageScript> Application::plugin_scripts() const {
+  std::vector<webhost::PageScript> scripts;
+  plugins_->for_each([&](const bridge::Plugin& plugin) {
+    if (!plugin.initialization_script().empty()) {
+      scripts.push_back({plugin.initialization_script(), true});
+    }
+  });
+  return scripts;
+}
+
 base::Status Application::open_window(const webhost::WindowAttributes& attributes) {
-  WebviewSetup setup{context_, *plugins_, &unavailable_bridge,
-                     [this](const std::string& label, const webhost::DragDropEvent& event) {
-                       on_drag_drop(label, event);
-                     }};
+  const std::string& label = attributes.label;
+  auto slot = bridge_->open_slot({label, label, webview_scheme_names(extra_schemes_)});
+  const bridge::ScriptSettings script_settings{webhost::host_profile(), invoke_key_,
+                                               attributes.use_https_scheme,
+                                               context_.config.app.security.freeze_prototype};
+  WebviewSetup setup{context_, *plugins_};
+  setup.extra_schemes = extra_schemes_;
+  setup.ipc_handler = bridge_->ipc_handler(slot);
+  setup.post_message = bridge_->post_message_handler(slot);
+  setup.scripts = bridge::page_script_list(script_settings, invoke_script_, label, label,
+                                           plugin_scripts(), context_.global_scripts, {});
+  setup.on_drag_drop = [this](const std::string& webview, const webhost::DragDropEvent& event) {
+    on_drag_drop(webview, event);
+  };
+  setup.on_page_load = [this](const std::string& webview, webhost::PageLoadEvent event) {
+    on_page_load(webview, event);
+  };
+
   auto spec = make_webview_spec(setup, attributes);
   if (!spec) return spec.error();
   auto window = windows_->create_window(attributes, context_.default_icon);
   if (!window) return window.error();
+  (void)bridge_->events().emit(std::string(bridge::event_names::kWindowCreated),
+                               bridge::label_payload(label));
   auto webview = windows_->create_webview(**window, attributes, std::move(spec).value());
   if (!webview) return webview.error();
+  slot->attach(*webview);
+  bridge_->events().attach_webview(slot);
+  (void)bridge_->events().emit(std::string(bridge::event_names::kWebviewCreated),
+                               bridge::label_payload(label));
   return {};
 }
 
-void Application::on_drag_drop(const std::string&, const webhost::DragDropEvent&) {
-  // File drags reach the pages as events once the event plugin delivers them.
+bool Application::on_window_event(const webhost::WindowEvent& event) {
+  const bool keep_open = raise_window_event(bridge_->events(), event);
+  if (event.kind == webhost::WindowEvent::Kind::Destroyed) bridge_->close_slot(event.label);
+  return keep_open;
+}
+
+void Application::on_drag_drop(const std::string& label, const webhost::DragDropEvent& event) {
+  // Each window holds one web view with the window's own label.
+  const std::string webviews[] = {label};
+  raise_drag_event(bridge_->events(), label, webviews, event);
+}
+
+void Application::on_page_load(const std::string& label, webhost::PageLoadEvent event) {
+  // A new document starts without listeners: drop the ones the old document registered.
+  if (event == webhost::PageLoadEvent::Started) bridge_->events().forget_webview(label);
 }
 
 void Application::on_exit() {

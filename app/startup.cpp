@@ -54,6 +54,11 @@ void run_startup(const StartupSteps& steps) {
   Builder builder = make_builder();
   Context context = make_context(steps);
   auto application = make_application(std::move(builder), std::move(context), steps);
+  if (steps.prepare) {
+    if (auto prepared = steps.prepare(*application); !prepared) {
+      base::fatal("error while running corvane application: " + prepared.message());
+    }
+  }
   int status = application->run();
   application.reset();
   std::exit(status);

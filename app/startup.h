@@ -12,13 +12,17 @@
 
 namespace app {
 
+class Application;
+
 inline constexpr std::string_view kContextThreadName = "generated corvane context creation";
 inline constexpr size_t kContextThreadStack = 8 * 1024 * 1024;
 
 struct StartupSteps {
   std::function<base::Result<Context>()> build_context = &app::build_context;
   // Opens the platform's window system (the runtime the application is built on).
-  std::function<base::Result<std::unique_ptr<webhost::WindowSystem>>()> open_window_system;
+  std::function<base::Result<std::unique_ptr<webhost::WindowSystem>>()> open_window_system = {};
+  // Runs on the built application before its loop starts (the test host adds its plugin).
+  std::function<base::Status(Application&)> prepare = {};
 };
 
 // Runs the program and ends the process with the loop's exit code, or with status 101

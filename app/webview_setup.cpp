@@ -2,6 +2,7 @@
 
 #include <clocale>
 
+#include "bridge/protocol_names.h"
 #include "webhost/addressing.h"
 #include "webhost/app_scheme.h"
 #include "webhost/browser_args.h"
@@ -12,6 +13,8 @@
 namespace app {
 
 namespace {
+
+using bridge::kIpcSchemeName;
 
 // The user's locale as the environment names it ("de_DE.UTF-8"), for the page language.
 std::string user_locale() {
@@ -26,9 +29,12 @@ webhost::WebviewHooks make_hooks(const WebviewSetup& setup,
   const bridge::PluginList* plugins = &setup.plugins;
   webhost::WebviewHooks hooks;
   hooks.navigation = [plugins](const std::string& url) { return plugins->allows_navigation(url); };
-  hooks.page_load = [plugins](webhost::PageLoadEvent event, const std::string& url) {
+  hooks.page_load = [plugins, on_page_load = setup.on_page_load, label = attributes.label](
+                        webhost::PageLoadEvent event, const std::string& url) {
     plugins->for_each([&](const bridge::Plugin& plugin) { plugin.notify_page_load(event, url); });
+    if (on_page_load) on_page_load(label, event);
   };
+  hooks.post_message = setup.post_message;
   if (attributes.drag_drop_enabled && setup.on_drag_drop) {
     hooks.drag_drop = [on_drag_drop = setup.on_drag_drop,
                        label = attributes.label](const webhost::DragDropEvent& event) {
@@ -63,10 +69,21 @@ base::Result<webhost::WebviewSpec> make_webview_spec(const WebviewSetup& setup,
   spec.profile_folder = std::move(folder).value();
   spec.language = webhost::browser_language(user_locale());
   spec.schemes = webhost::schemes_for_webview(
-      {}, {std::string(webhost::kAppSchemeName), webhost::make_app_scheme_handler({}, origin, {})},
-      {"ipc", setup.make_ipc_handler(origin)});
+      setup.extra_schemes,
+      {std::string(webhost::kAppSchemeName), webhost::make_app_scheme_handler({}, origin, {})},
+      {std::string(kIpcSchemeName), setup.ipc_handler});
+  spec.scripts = setup.scripts;
   spec.hooks = make_hooks(setup, attributes);
   return spec;
+}
+
+std::vector<std::string> webview_scheme_names(const std::vector<webhost::CustomScheme>& extra) {
+  std::vector<std::string> names;
+  for (const auto& scheme : webhost::schemes_for_webview(
+           extra, {std::string(webhost::kAppSchemeName), {}}, {std::string(kIpcSchemeName), {}})) {
+    names.push_back(scheme.name);
+  }
+  return names;
 }
 
 }  // namespace app

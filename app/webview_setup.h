@@ -18,11 +18,23 @@ namespace app {
 struct WebviewSetup {
   const Context& context;
   const bridge::PluginList& plugins;
-  // Serves the "ipc" scheme of this web view, given its window origin.
-  std::function<webhost::SchemeHandler(const std::string& origin)> make_ipc_handler;
+  // Schemes the application adds to every web view, before its own two.
+  std::vector<webhost::CustomScheme> extra_schemes = {};
+  // Serves the "ipc" scheme of this web view.
+  webhost::SchemeHandler ipc_handler = {};
+  // Receives the page's post-messages.
+  std::function<void(std::string, std::string)> post_message = {};
+  // Page scripts, in installation order.
+  std::vector<webhost::PageScript> scripts = {};
   // Receives the web view's file drags when the window lets the host take them.
-  std::function<void(const std::string& label, const webhost::DragDropEvent&)> on_drag_drop;
+  std::function<void(const std::string& label, const webhost::DragDropEvent&)> on_drag_drop = {};
+  // Told when a page of the web view starts or finishes loading, after the plugins.
+  std::function<void(const std::string& label, webhost::PageLoadEvent)> on_page_load = {};
 };
+
+// The names of the custom schemes a web view gets: the extra ones, then "corvane" and
+// "ipc" unless an extra one already has that name.
+std::vector<std::string> webview_scheme_names(const std::vector<webhost::CustomScheme>& extra);
 
 base::Result<webhost::WebviewSpec> make_webview_spec(const WebviewSetup& setup,
                                                      const webhost::WindowAttributes& attributes);

@@ -2,18 +2,25 @@
 // tests and benchmarks. Never installed.
 //   velmora_test_host CONTEXT.json
 // The file is an object with
-//   "frontEnd": the front-end address the application pages resolve against;
-//   "windows":  window settings objects, replacing the configured main window.
+//   "frontEnd":     the front-end address the application pages resolve against;
+//   "windows":      window settings objects, replacing the configured main window;
+//   "capabilities": a capability file (see app/capabilities.h) resolved into the grants.
+// The host also registers the plugin "velmora-test" (tests/host/test_plugin.h) and the
+// scheme "baseline", which answers /json/N and /bytes/N with a constant body of N bytes
+// and nothing else, the yardstick the benchmarks compare the bridge to.
 
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
+#include "app/application.h"
+#include "app/capabilities.h"
 #include "app/startup.h"
 #include "app/window_settings_reader.h"
 #include "base/thread.h"
 #include "base/url.h"
 #include "platform/gtk/gtk_window_system.h"
+#include "tests/host/test_plugin.h"
 
 namespace {
 
@@ -47,13 +54,45 @@ base::Status apply_windows(const base::Json& test, app::Context& context) {
   return {};
 }
 
+base::Status apply_capabilities(const base::Json& test, app::Context& context) {
+  if (!test.contains("capabilities")) return {};
+  auto grants = app::resolve_capabilities(test["capabilities"], *context.catalogue);
+  if (!grants) return base::fail("capabilities: " + grants.message());
+  context.grants = std::move(grants).value();
+  return {};
+}
+
 base::Result<app::Context> build_test_context(const base::Json& test) {
   auto context = app::build_context();
   if (!context) return context;
-  for (auto apply : {&apply_front_end, &apply_windows}) {
+  for (auto apply : {&apply_front_end, &apply_windows, &apply_capabilities}) {
     if (auto applied = apply(test, *context); !applied) return applied.error();
   }
   return context;
+}
+
+// "baseline://localhost/json/N" or ".../bytes/N": a constant answer of N bytes.
+webhost::SchemeResponse baseline_answer(const webhost::SchemeRequest& request) {
+  const bool json = request.url.find("/json/") != std::string::npos;
+  const size_t size = std::strtoul(request.url.substr(request.url.rfind('/') + 1).c_str(),
+                                   nullptr, 10);
+  std::vector<uint8_t> body(size, 'x');
+  if (json && size >= 2) body.front() = body.back() = '"';
+  return {200,
+          {{"Content-Type", json ? "application/json" : "application/octet-stream"},
+           {"Access-Control-Allow-Origin", "*"}},
+          std::move(body)};
+}
+
+base::Status prepare_test_host(app::Application& application) {
+  static auto pool = std::make_shared<base::TaskPool>(2);
+  application.register_plugin(
+      testhost::create_test_plugin(pool, application.bridge().channel_queue()));
+  application.add_webview_scheme(
+      {"baseline", [](const webhost::SchemeRequest& request, webhost::SchemeResponder respond) {
+         respond(baseline_answer(request));
+       }});
+  return {};
 }
 
 }  // namespace
@@ -72,5 +111,6 @@ int main(int argc, char** argv) {
   app::StartupSteps steps;
   steps.open_window_system = &platform::gtk::GtkWindowSystem::open;
   steps.build_context = [test = std::move(test).value()] { return build_test_context(test); };
+  steps.prepare = &prepare_test_host;
   app::run_startup(steps);
 }

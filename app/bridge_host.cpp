@@ -1,0 +1,128 @@
+#include "app/bridge_host.h"
+
+#include <variant>
+
+#include "bridge/channel_plugin.h"
+#include "bridge/event_plugin.h"
+#include "bridge/ipc_request.h"
+#include "bridge/page_scripts.h"
+#include "bridge/post_message.h"
+#include "webhost/platform_profile.h"
+
+namespace app {
+
+base::Status WebviewSlot::evaluate_script(std::string script) {
+  if (!alive()) return base::fail("the web view " + label() + " no longer exists");
+  // Runs at once when called on the loop's thread, else as soon as the loop gets to it; the
+  // web view may be gone by then, which is checked again there.
+  windows_.post([this, self = shared_from_this(), script = std::move(script)] {
+    if (webhost::Webview* webview = webview_.load()) webview->evaluate_script(script);
+  });
+  return {};
+}
+
+BridgeHost::BridgeHost(std::string invoke_key, const Context& context,
+                       webhost::WindowSystem& windows)
+    : invoke_key_(std::move(invoke_key)), context_(context), windows_(windows) {}
+
+std::unique_ptr<bridge::Plugin> BridgeHost::create_event_plugin() {
+  return bridge::create_event_plugin(events_, bridge::event_plugin_script());
+}
+
+std::unique_ptr<bridge::Plugin> BridgeHost::create_channel_plugin() {
+  return bridge::create_channel_plugin(queue_);
+}
+
+void BridgeHost::start(const bridge::PluginList& plugins) {
+  dispatcher_ = std::make_unique<bridge::Dispatcher>(
+      invoke_key_, context_.grants, plugins,
+      bridge::make_origin_rules(webhost::host_profile(),
+                                context_.config.build.active_front_end()));
+}
+
+std::shared_ptr<WebviewSlot> BridgeHost::open_slot(WebviewBinding binding) {
+  auto slot = std::make_shared<WebviewSlot>(std::move(binding), windows_);
+  std::lock_guard lock(slots_mutex_);
+  slots_[slot->label()] = slot;
+  return slot;
+}
+
+void BridgeHost::close_slot(const std::string& webview_label) {
+  std::shared_ptr<WebviewSlot> slot;
+  {
+    std::lock_guard lock(slots_mutex_);
+    auto found = slots_.find(webview_label);
+    if (found == slots_.end()) return;
+    slot = found->second;
+    slots_.erase(found);
+  }
+  slot->detach();
+  events_->detach_webview(webview_label);
+}
+
+bridge::Caller BridgeHost::caller_for(const std::shared_ptr<WebviewSlot>& slot) const {
+  return {slot->window_label(), slot->label(), slot->binding().schemes, slot};
+}
+
+webhost::SchemeHandler BridgeHost::ipc_handler(std::shared_ptr<WebviewSlot> slot) {
+  return [this, slot](const webhost::SchemeRequest& request, webhost::SchemeResponder respond) {
+    const auto caller = caller_for(slot);
+    bridge::handle_ipc_request(
+        request, slot->alive(),
+        [&](bridge::CallRecord call, bridge::AnswerFunction answer) {
+          dispatcher_->dispatch(std::move(call), caller, std::move(answer));
+        },
+        std::move(respond));
+  };
+}
+
+std::function<void(std::string, std::string)> BridgeHost::post_message_handler(
+    std::shared_ptr<WebviewSlot> slot) {
+  return [this, slot](std::string message, std::string sender_url) {
+    on_post_message(slot, message, sender_url);
+  };
+}
+
+namespace {
+
+// Carries one post-message answer to the page: a callback script, or a channel bound to
+// the call's success callback for large results.
+struct DeliverAnswer {
+  std::shared_ptr<WebviewSlot> slot;
+  std::shared_ptr<bridge::ChannelDataQueue> queue;
+
+  void operator()(bridge::EvaluateScript& script) const {
+    (void)slot->evaluate_script(std::move(script.script));
+  }
+  void operator()(bridge::ChannelJson& json) const {
+    (void)bridge::Channel::answer(json.callback, slot, queue)->send_json(std::move(json.text));
+  }
+  void operator()(bridge::ChannelBytes& bytes) const {
+    (void)bridge::Channel::answer(bytes.callback, slot, queue)->send_bytes(std::move(bytes.bytes));
+  }
+};
+
+}  // namespace
+
+void BridgeHost::on_post_message(const std::shared_ptr<WebviewSlot>& slot,
+                                 const std::string& message, const std::string& sender_url) {
+  if (!slot->alive()) return;
+  auto sender = base::parse_url(sender_url);
+  if (!sender) return;  // the web view always reports a parsable address
+  auto parsed = bridge::parse_post_message(message, *sender);
+  if (!parsed) {
+    (void)slot->evaluate_script(bridge::console_error_script(parsed.message()));
+    return;
+  }
+  auto call = std::move(parsed).value();
+  auto answer = [slot, queue = queue_, command = call.record.command,
+                 blocked = call.custom_protocol_blocked, callback = call.record.callback,
+                 error = call.record.error](bridge::CallResult result) {
+    auto delivery =
+        bridge::post_message_delivery(command, blocked, callback, error, std::move(result));
+    std::visit(DeliverAnswer{slot, queue}, delivery);
+  };
+  dispatcher_->dispatch(std::move(call.record), caller_for(slot), std::move(answer));
+}
+
+}  // namespace app

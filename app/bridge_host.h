@@ -1,0 +1,88 @@
+#pragma once
+// The bridge as the application runs it: the dispatcher over the grant table and the
+// plugins, the channel data queue and the event hub, and per web view the "ipc" scheme
+// handler, the post-message handler and the handle through which commands reach it.
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/context.h"
+#include "bridge/channel.h"
+#include "bridge/dispatch.h"
+#include "bridge/events.h"
+#include "bridge/plugin_list.h"
+#include "webhost/window_system.h"
+
+namespace app {
+
+// Which window and web view a bridge endpoint serves, and the web view's custom schemes.
+struct WebviewBinding {
+  std::string window_label;
+  std::string webview_label;
+  std::vector<std::string> schemes;
+};
+
+// Holds a web view while it exists; commands and channels reach it from any thread.
+class WebviewSlot final : public bridge::WebviewHandle,
+                          public std::enable_shared_from_this<WebviewSlot> {
+ public:
+  WebviewSlot(WebviewBinding binding, webhost::WindowSystem& windows)
+      : binding_(std::move(binding)), windows_(windows) {}
+
+  const std::string& label() const override { return binding_.webview_label; }
+  const std::string& window_label() const override { return binding_.window_label; }
+  base::Status evaluate_script(std::string script) override;
+
+  const WebviewBinding& binding() const { return binding_; }
+  void attach(webhost::Webview* webview) { webview_.store(webview); }
+  void detach() { webview_.store(nullptr); }
+  bool alive() const { return webview_.load() != nullptr; }
+
+ private:
+  WebviewBinding binding_;
+  webhost::WindowSystem& windows_;
+  std::atomic<webhost::Webview*> webview_{nullptr};
+};
+
+class BridgeHost {
+ public:
+  BridgeHost(std::string invoke_key, const Context& context, webhost::WindowSystem& windows);
+
+  // The bridge's own plugins: "event" and the channel plugin.
+  std::unique_ptr<bridge::Plugin> create_event_plugin();
+  std::unique_ptr<bridge::Plugin> create_channel_plugin();
+
+  // Starts dispatching over the plugin list, once every plugin is registered.
+  void start(const bridge::PluginList& plugins);
+
+  // The slot of a web view about to be created, and its two transports.
+  std::shared_ptr<WebviewSlot> open_slot(WebviewBinding binding);
+  webhost::SchemeHandler ipc_handler(std::shared_ptr<WebviewSlot> slot);
+  std::function<void(std::string, std::string)> post_message_handler(
+      std::shared_ptr<WebviewSlot> slot);
+  // The web view is gone: its slot empties and its event listeners are dropped.
+  void close_slot(const std::string& webview_label);
+
+  bridge::EventHub& events() { return *events_; }
+  const std::shared_ptr<bridge::ChannelDataQueue>& channel_queue() const { return queue_; }
+
+ private:
+  bridge::Caller caller_for(const std::shared_ptr<WebviewSlot>& slot) const;
+  void on_post_message(const std::shared_ptr<WebviewSlot>& slot, const std::string& message,
+                       const std::string& sender_url);
+
+  std::string invoke_key_;
+  const Context& context_;
+  webhost::WindowSystem& windows_;
+  std::shared_ptr<bridge::ChannelDataQueue> queue_ = std::make_shared<bridge::ChannelDataQueue>();
+  std::shared_ptr<bridge::EventHub> events_ = std::make_shared<bridge::EventHub>();
+  std::unique_ptr<bridge::Dispatcher> dispatcher_;
+  std::mutex slots_mutex_;
+  std::map<std::string, std::shared_ptr<WebviewSlot>> slots_;
+};
+
+}  // namespace app
