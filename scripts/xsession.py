@@ -35,7 +35,16 @@ class VirtualDisplay:
         self.name = ":" + number
         self._previous = os.environ.get("DISPLAY")
         os.environ["DISPLAY"] = self.name
+        self._wait_until_ready()
         return self
+
+    def _wait_until_ready(self, timeout=10.0):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if subprocess.run(["xdpyinfo"], capture_output=True).returncode == 0:
+                return
+            time.sleep(0.05)
+        raise RuntimeError(f"Xvfb {self.name} does not answer")
 
     def __exit__(self, *exc):
         if self._previous is None:
@@ -46,11 +55,12 @@ class VirtualDisplay:
         self.process.wait(timeout=10)
 
 
-def find_window(title, pid=None, timeout=30.0):
-    """The id of the first mapped window with exactly this title (owned by pid, if given)."""
+def find_window(title, pid=None, timeout=30.0, alive=lambda: True):
+    """The id of the first mapped window with exactly this title (owned by pid, if given).
+    Stops early when `alive` says the owner has ended."""
     deadline = time.monotonic() + timeout
     pattern = "^" + re.escape(title) + "$"
-    while time.monotonic() < deadline:
+    while time.monotonic() < deadline and alive():
         command = ["xdotool", "search", "--onlyvisible", "--name", pattern]
         if pid is not None:
             command[2:2] = ["--pid", str(pid)]
@@ -59,7 +69,7 @@ def find_window(title, pid=None, timeout=30.0):
         if ids:
             return int(ids[0])
         time.sleep(0.1)
-    raise TimeoutError(f"no window titled {title!r} appeared within {timeout} s")
+    raise TimeoutError(f"no window titled {title!r} appeared")
 
 
 def window_geometry(window):

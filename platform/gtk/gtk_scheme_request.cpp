@@ -61,16 +61,31 @@ void finish(WebKitURISchemeRequest* request, webhost::SchemeResponse answer) {
   g_bytes_unref(bytes);
 }
 
+// Requests the host decided never to answer (a call with a wrong invoke key). They are
+// kept, unfinished, for the life of the process: releasing one would make WebKit cancel
+// the load, which the page would notice.
+void hold_unanswered(WebKitURISchemeRequest* request) {
+  static std::vector<WebKitURISchemeRequest*>* held = new std::vector<WebKitURISchemeRequest*>;
+  g_main_context_invoke(
+      nullptr,
+      [](gpointer data) -> gboolean {
+        held->push_back(static_cast<WebKitURISchemeRequest*>(data));
+        return G_SOURCE_REMOVE;
+      },
+      request);
+}
+
 // Shared by every copy of one responder: finishes the request once, on the main thread.
 class PendingRequest {
  public:
   explicit PendingRequest(WebKitURISchemeRequest* request)
       : request_(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request))) {}
   ~PendingRequest() {
-    if (!answered_.exchange(true)) {
-      answer_on_main_thread({500, {{"Content-Type", "text/plain"}}, to_bytes("no answer")});
+    if (answered_.load()) {
+      g_object_unref(request_);
+    } else {
+      hold_unanswered(request_);
     }
-    g_object_unref(request_);
   }
 
   void answer(webhost::SchemeResponse response) {
@@ -79,8 +94,6 @@ class PendingRequest {
   }
 
  private:
-  static std::vector<uint8_t> to_bytes(std::string_view text) { return {text.begin(), text.end()}; }
-
   void answer_on_main_thread(webhost::SchemeResponse response) {
     struct Job {
       WebKitURISchemeRequest* request;

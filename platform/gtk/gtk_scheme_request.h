@@ -11,8 +11,8 @@ namespace platform::gtk {
 
 webhost::SchemeRequest read_scheme_request(WebKitURISchemeRequest* request);
 
-// A responder for the request. Answering twice has no effect; a responder dropped without
-// an answer finishes the request with status 500, so the page is never left waiting.
+// A responder for the request. Answering twice has no effect. A responder dropped without
+// an answer leaves the request pending for good: the host has decided not to answer it.
 webhost::SchemeResponder make_scheme_responder(WebKitURISchemeRequest* request);
 
 void finish_with_error(WebKitURISchemeRequest* request, int status, const std::string& text);

@@ -125,7 +125,11 @@ class HostRun:
         with open(self.stderr_path, "w") as stderr:
             self.process = subprocess.Popen([TEST_HOST, context_path], env=env, stderr=stderr)
         title = self.context.get("windows", [{}])[0].get("title", "Velmora")
-        self.window = xsession.find_window(title, pid=self.process.pid)
+        try:
+            self.window = xsession.find_window(title, pid=self.process.pid, alive=self.alive)
+        except TimeoutError as error:
+            self.__exit__(None, None, None)
+            raise TimeoutError(f"{error}; the host said: {self.stderr()}") from None
         return self
 
     def stderr(self):

@@ -4,7 +4,8 @@
 // The file is an object with
 //   "frontEnd":     the front-end address the application pages resolve against;
 //   "windows":      window settings objects, replacing the configured main window;
-//   "capabilities": a capability file (see app/capabilities.h) resolved into the grants.
+//   "capabilities": the capabilities of a capability file (see app/capabilities.h), resolved
+//                   into the grants.
 // The host also registers the plugin "velmora-test" (tests/host/test_plugin.h) and the
 // scheme "baseline", which answers /json/N and /bytes/N with a constant body of N bytes
 // and nothing else, the yardstick the benchmarks compare the bridge to.
@@ -56,7 +57,8 @@ base::Status apply_windows(const base::Json& test, app::Context& context) {
 
 base::Status apply_capabilities(const base::Json& test, app::Context& context) {
   if (!test.contains("capabilities")) return {};
-  auto grants = app::resolve_capabilities(test["capabilities"], *context.catalogue);
+  const base::Json file = {{"capabilities", test["capabilities"]}};
+  auto grants = app::resolve_capabilities(file, *context.catalogue);
   if (!grants) return base::fail("capabilities: " + grants.message());
   context.grants = std::move(grants).value();
   return {};

@@ -1,0 +1,123 @@
+"""The bridge in the real web view: the access check of the production grants, round
+trips over both transports, the fallback to post-message, the invoke key, remote
+callers and channel thresholds."""
+
+import unittest
+
+from harness import HostRun, PageServer, context_for, temporary_folder, xsession
+
+ACL = "Command {} not allowed by ACL"
+TEST_COMMANDS = ["echo", "large", "delayed", "channel", "nope"]  # "nope" does not exist
+
+
+def grant_test_plugin(local=True, remote_urls=None):
+    """A capability granting the test plugin's commands to the main window."""
+    capability = {"identifier": "test-plugin", "windows": ["main"], "local": local,
+                  "permissions": [{"commands": [f"plugin:velmora-test|{c}"
+                                                for c in TEST_COMMANDS]}]}
+    if remote_urls:
+        capability["remote"] = {"urls": remote_urls}
+    return {"capabilities": [capability]}
+
+
+def json_of(result):
+    return result["value"].get("json")
+
+
+class BridgeTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.display = xsession.VirtualDisplay().__enter__()
+        cls.server = PageServer().__enter__()
+        cls.other = PageServer().__enter__()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.other.__exit__(None, None, None)
+        cls.server.__exit__(None, None, None)
+        cls.display.__exit__(None, None, None)
+
+    def run_page(self, page, report, capabilities=None, **window):
+        """Runs the test host on a page and returns its first report under `report`."""
+        context = context_for(self.server, page, **window)
+        context.update(capabilities or {})
+        count = len(self.server.reports.get(report, [])) + 1
+        with temporary_folder() as data_home, HostRun(context, data_home) as host:
+            value = self.server.wait_report(report, count=count)
+            self.assertEqual(host.close(), 0, host.stderr())
+            return value, host.stderr()
+
+    def test_production_grants_refuse_every_plugin_command(self):
+        seen, _ = self.run_page("acl.html", "acl")
+        self.assertEqual(seen["setTitle"], {"ok": False, "value": {
+            "json": ACL.format("plugin:window|set_title")}})
+        self.assertEqual(seen["trayNew"], {"ok": False, "value": {
+            "json": ACL.format("plugin:tray|new")}})
+        self.assertEqual(json_of(seen["echo"]), ACL.format("plugin:velmora-test|echo"))
+        self.assertEqual(seen["appCommand"], {"ok": False, "value": {
+            "json": "Command no_such_command not found"}})
+
+    def check_echo_report(self, seen):
+        self.assertEqual(seen["json"], {"ok": True, "value": {"json": {
+            "text": "héllo ✓", "list": [1, 2.5, None, True], "nested": {"a": "b"}}}})
+        self.assertEqual(seen["bytes"]["ok"], True)
+        self.assertEqual(seen["delayed"], {"ok": True, "value": {"json": "late"}})
+        self.assertEqual(seen["unknown"], {"ok": False, "value": {"json": "Command nope not found"}})
+        self.assertFalse(seen["badArgs"]["ok"])
+        self.assertTrue(json_of(seen["badArgs"]).startswith(
+            "invalid args `size` for command `large`: invalid type"), seen["badArgs"])
+
+    def test_granted_calls_round_trip_json_and_bytes_over_the_custom_protocol(self):
+        seen, _ = self.run_page("echo.html", "echo", grant_test_plugin())
+        self.check_echo_report(seen)
+        self.assertEqual(seen["bytes"]["value"], {"bytes": [0, 1, 2, 254, 255, 128]})
+        self.assertEqual(seen["warnings"], [])
+
+    def test_a_failing_custom_protocol_switches_to_post_message_once(self):
+        seen, _ = self.run_page("echo-csp.html", "echo", grant_test_plugin())
+        self.check_echo_report(seen)
+        # Over post-message raw bytes travel as an array of numbers.
+        self.assertEqual(seen["bytes"]["value"], {"json": [0, 1, 2, 254, 255, 128]})
+        fallbacks = [w for w in seen["warnings"] if "IPC custom protocol failed" in w]
+        self.assertEqual(len(fallbacks), 1, seen["warnings"])
+
+    def test_a_wrong_invoke_key_gets_no_answer(self):
+        seen, stderr = self.run_page("invoke-key.html", "invoke-key", grant_test_plugin())
+        self.assertEqual(seen["fetch"], "pending")
+        self.assertEqual(seen["postMessage"], "pending")
+        self.assertEqual(seen["genuine"], {"ok": True, "value": {"json": {"still": "works"}}})
+        mismatches = [line for line in stderr.splitlines() if "invoke key" in line]
+        self.assertEqual(len(mismatches), 2, stderr)
+        self.assertNotIn("not-the-key-of-this-run", stderr)
+
+    def test_a_page_on_another_port_of_the_same_host_is_remote(self):
+        page = f"{self.other.page_url('remote.html')}?report={self.server.origin}"
+        count = len(self.server.reports.get("remote", [])) + 1
+        context = context_for(self.server, page)
+        context.update(grant_test_plugin(local=True))
+        with temporary_folder() as data_home, HostRun(context, data_home) as host:
+            seen = self.server.wait_report("remote", count=count)
+            self.assertEqual(host.close(), 0, host.stderr())
+        self.assertEqual(seen, {"ok": False, "value": {
+            "json": ACL.format("plugin:velmora-test|echo")}})
+
+    def test_a_remote_grant_admits_the_page_it_names(self):
+        page = f"{self.other.page_url('remote.html')}?report={self.server.origin}"
+        count = len(self.server.reports.get("remote", [])) + 1
+        context = context_for(self.server, page)
+        context.update(grant_test_plugin(local=False, remote_urls=[f"{self.other.origin}/*"]))
+        with temporary_folder() as data_home, HostRun(context, data_home) as host:
+            seen = self.server.wait_report("remote", count=count)
+            self.assertEqual(host.close(), 0, host.stderr())
+        self.assertEqual(seen, {"ok": True, "value": {"json": {"from": self.other.origin}}})
+
+    def test_channel_messages_on_both_sides_of_the_threshold_arrive_in_order(self):
+        seen, _ = self.run_page("channel.html", "channel", grant_test_plugin())
+        self.assertEqual(seen["answer"], {"ok": True, "value": {"json": None}})
+        self.assertEqual(seen["received"], [
+            {"index": 0, "length": 8191}, {"index": 1, "length": 8192},
+            {"index": 2, "length": 10}, {"index": 3, "length": 20000}])
+
+
+if __name__ == "__main__":
+    unittest.main()
