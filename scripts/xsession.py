@@ -165,3 +165,16 @@ def wheel_with_control(window, clicks=3, up=True):
                        check=True)
     finally:
         subprocess.run(["xdotool", "keyup", "ctrl"], check=True)
+
+
+def drag(start, end, steps=20):
+    """Presses the left button at `start`, moves to `end` in steps and releases it there."""
+    subprocess.run(["xdotool", "mousemove", str(start[0]), str(start[1])], check=True)
+    subprocess.run(["xdotool", "mousedown", "1"], check=True)
+    for step in range(1, steps + 1):
+        x = start[0] + (end[0] - start[0]) * step // steps
+        y = start[1] + (end[1] - start[1]) * step // steps
+        subprocess.run(["xdotool", "mousemove", str(x), str(y)], check=True)
+        time.sleep(0.03)
+    time.sleep(0.3)
+    subprocess.run(["xdotool", "mouseup", "1"], check=True)

@@ -22,9 +22,11 @@ ARTIFACTS = os.environ.get("VELMORA_ARTIFACTS", os.path.join(HERE, "artifacts"))
 
 
 class PageServer:
-    """Serves tests/e2e/pages under /desktop/ and keeps what pages POST to /report/NAME."""
+    """Serves a folder of pages (tests/e2e/pages) under /desktop/ and keeps what pages POST
+    to /report/NAME."""
 
-    def __init__(self):
+    def __init__(self, pages=PAGES):
+        self.pages = pages
         self.reports = {}
         self.requests = []
         self._changed = threading.Condition()
@@ -46,7 +48,7 @@ class PageServer:
 
         class Handler(http.server.SimpleHTTPRequestHandler):
             def __init__(self, *args, **kwargs):
-                super().__init__(*args, directory=PAGES, **kwargs)
+                super().__init__(*args, directory=server.pages, **kwargs)
 
             def translate_path(self, path):
                 if path.startswith("/desktop"):

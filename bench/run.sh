@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds the test host and runs the bridge benchmarks in the real web view under Xvfb.
+# Each figure is printed beside a baseline measured in the same run, with the ratio.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build --target velmora_test_host
+python3 bench/run_bench.py build/tests/host/velmora_test_host

@@ -1,0 +1,109 @@
+"""Events in the real web view: listen and emit, emit_to targets, the built-in resize,
+close-request and drag events, driven from outside the process."""
+
+import os
+import subprocess
+import time
+import unittest
+
+from harness import HostRun, PageServer, context_for, temporary_folder, xsession
+
+DRAG_SOURCE = os.environ.get("VELMORA_DRAG_SOURCE", "")
+EVENT_GRANTS = {"capabilities": [{"identifier": "events", "windows": ["main"], "local": True,
+                                  "permissions": ["core:event:default"]}]}
+
+
+class EventsTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.display = xsession.VirtualDisplay().__enter__()
+        cls.server = PageServer().__enter__()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.__exit__(None, None, None)
+        cls.display.__exit__(None, None, None)
+
+    def host(self, page, data_home):
+        context = context_for(self.server, page, x=300, y=60)
+        context.update(EVENT_GRANTS)
+        return HostRun(context, data_home)
+
+    def next_report(self, name, timeout=30):
+        return self.server.wait_report(name, timeout, count=len(self.server.reports.get(name, [])) + 1)
+
+    def wait_ready(self):
+        return self.next_report("window-events-ready")
+
+    def test_emit_and_emit_to_reach_the_listeners_their_targets_select(self):
+        count = len(self.server.reports.get("emit", [])) + 1
+        with temporary_folder() as data_home, self.host("emit.html", data_home) as host:
+            seen = self.server.wait_report("emit", count=count)
+            self.assertEqual(host.close(), 0, host.stderr())
+        self.assertEqual(seen["ids"], [0, 1, 2, 3])
+        first = [s["listener"] for s in seen["seen"] if s["payload"] == {"n": 1}]
+        second = [s["listener"] for s in seen["seen"] if s["payload"] == {"n": 2}]
+        self.assertEqual(first, ["any", "anyLabel", "window", "webview"])
+        self.assertEqual(second, ["any", "anyLabel", "window"])
+        self.assertTrue(seen["refused"].startswith("invalid args `event` for command `emit`: "),
+                        seen["refused"])
+
+    def test_resizing_from_outside_delivers_the_physical_size(self):
+        with temporary_folder() as data_home, self.host("window-events.html", data_home) as host:
+            self.wait_ready()
+            subprocess.run(["xdotool", "windowsize", str(host.window), "900", "700"], check=True)
+            deadline = time.monotonic() + 10
+            size = None
+            while time.monotonic() < deadline and size != {"width": 900, "height": 700}:
+                size = self.next_report("resize", timeout=10)
+            self.assertEqual(size, {"width": 900, "height": 700})
+            self.assertEqual(host.close(), 0, host.stderr())
+
+    def test_a_window_close_listener_keeps_the_window_open(self):
+        with temporary_folder() as data_home, \
+                self.host("window-events.html?close=Window", data_home) as host:
+            self.wait_ready()
+            xsession.close_window(host.window)
+            seen = self.next_report("close-requested")
+            self.assertEqual(seen, {"event": "corvane://close-requested", "payload": None})
+            time.sleep(1)
+            self.assertTrue(host.alive())
+
+    def test_an_any_close_listener_lets_the_window_close(self):
+        with temporary_folder() as data_home, \
+                self.host("window-events.html?close=Any", data_home) as host:
+            self.wait_ready()
+            self.assertEqual(host.close(), 0, host.stderr())
+
+    def test_a_file_dropped_on_the_window_raises_the_drag_events_and_not_the_pages_own(self):
+        with temporary_folder() as data_home, self.host("window-events.html", data_home) as host:
+            dropped_file = os.path.join(data_home, "dropped file.txt")
+            with open(dropped_file, "w") as file:
+                file.write("velmora")
+            self.wait_ready()
+            first = len(self.server.reports.get("drag", []))
+            source = subprocess.Popen([DRAG_SOURCE, dropped_file])
+            try:
+                xsession.find_window("drag source", pid=source.pid)
+                xsession.drag((60, 60), (700, 360))
+                events = {}
+                for count in range(first + 1, first + 200):
+                    seen = self.server.wait_report("drag", timeout=15, count=count)
+                    events.setdefault(seen["event"], seen)
+                    if seen["event"] == "corvane://drag-drop":
+                        break
+            finally:
+                source.kill()
+                source.wait()
+            self.assertEqual(host.close(), 0, host.stderr())
+        enter, drop = events["corvane://drag-enter"], events["corvane://drag-drop"]
+        self.assertEqual(enter["payload"]["paths"], [dropped_file])
+        self.assertEqual(drop["payload"]["paths"], [dropped_file])
+        # The drop point in the web view's client area: the screen point less the window's.
+        self.assertEqual(drop["payload"]["position"], {"x": 700 - 300, "y": 360 - 60})
+        self.assertIn("corvane://drag-over", events)
+        self.assertEqual(drop["pageSaw"], [])
+
+
+if __name__ == "__main__":
+    unittest.main()
