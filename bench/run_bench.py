@@ -46,7 +46,7 @@ def main():
     pages = os.path.join(HERE, "pages")
     with harness.xsession.VirtualDisplay(), harness.PageServer(pages) as server:
         custom = run_page(server, "bench.html")
-        posted = run_page(server, "bench-post-message.html?transport=post-message")
+        posted = run_page(server, "bench.html?csp&transport=post-message")
     print_round_trips(custom)
     print_round_trips(posted)
     print("time to deliver large answers (best of 3):")

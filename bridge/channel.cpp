@@ -6,6 +6,7 @@
 
 #include "bridge/args.h"
 #include "bridge/protocol_names.h"
+#include "bridge/script_template.h"
 #include "webhost/json_decode.h"
 
 namespace bridge {
@@ -23,22 +24,11 @@ std::string callback_script(std::uint32_t id, std::string_view argument) {
   return concat({kRunCallbackFunction, "(", std::to_string(id), ", ", argument, ")"});
 }
 
-// The bytes as a JSON array of numbers: "[1,2,3]".
-std::string byte_array(const Bytes& bytes) {
-  std::string text = "[";
-  text.reserve(bytes.size() * 4 + 2);
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (i > 0) text += ',';
-    text += std::to_string(bytes[i]);
-  }
-  text += ']';
-  return text;
-}
 
 // The page-side form of a payload that is delivered by script.
 std::string script_value(const ChannelPayload& payload) {
   if (const auto* json = std::get_if<JsonText>(&payload)) return json->text;
-  return "new Uint8Array(" + byte_array(std::get<Bytes>(payload)) + ").buffer";
+  return "new Uint8Array(" + bytes_json_array(std::get<Bytes>(payload)) + ").buffer";
 }
 
 bool fits_in_script(const ChannelPayload& payload) {

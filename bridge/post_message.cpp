@@ -101,17 +101,6 @@ base::Status read_call(const base::Json& message, PostMessageCall& call) {
   return {};
 }
 
-// The bytes as a JSON array of numbers: "[1,2,3]".
-std::string bytes_json_array(const Bytes& bytes) {
-  std::string text = "[";
-  text.reserve(bytes.size() * 4 + 2);
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (i > 0) text += ',';
-    text += std::to_string(bytes[i]);
-  }
-  text += ']';
-  return text;
-}
 
 bool is_container(std::string_view json) {
   return json.starts_with('{') || json.starts_with('[');

@@ -72,4 +72,15 @@ std::string json_text(const base::Json& value) {
   return value.dump(-1, ' ', false, base::Json::error_handler_t::replace);
 }
 
+std::string bytes_json_array(std::span<const uint8_t> bytes) {
+  std::string text = "[";
+  text.reserve(bytes.size() * 4 + 2);
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (i > 0) text += ',';
+    text += std::to_string(bytes[i]);
+  }
+  text += ']';
+  return text;
+}
+
 }  // namespace bridge

@@ -3,6 +3,8 @@
 // written as JSON and read back by JSON.parse in the page) or "__RAW_name__" (text inserted
 // as it is, used to nest one rendered script in another).
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -28,5 +30,8 @@ std::string json_parse_expression(std::string_view json_text);
 
 // The value as compact JSON text; invalid UTF-8 in strings becomes U+FFFD.
 std::string json_text(const base::Json& value);
+
+// Bytes as a JSON array of numbers: "[1,2,3]".
+std::string bytes_json_array(std::span<const uint8_t> bytes);
 
 }  // namespace bridge

@@ -11,12 +11,14 @@ import sys
 import tempfile
 import threading
 import time
+import urllib.parse
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "scripts"))
 import xsession  # noqa: E402,F401  (re-exported for the tests)
 
 PAGES = os.path.join(HERE, "pages")
+CSP_WITHOUT_BRIDGE_SCHEME = "connect-src 'self' baseline:"
 TEST_HOST = os.environ.get("VELMORA_TEST_HOST", "")
 ARTIFACTS = os.environ.get("VELMORA_ARTIFACTS", os.path.join(HERE, "artifacts"))
 
@@ -70,6 +72,11 @@ class PageServer:
 
             def end_headers(self):
                 self.send_header("Cache-Control", "no-store")
+                # "?csp" in a page address blocks the page's requests to the bridge's scheme,
+                # as a content security policy can, so the bridge must fall back.
+                if "csp" in urllib.parse.parse_qs(urllib.parse.urlsplit(self.path).query,
+                                                  keep_blank_values=True):
+                    self.send_header("Content-Security-Policy", CSP_WITHOUT_BRIDGE_SCHEME)
                 super().end_headers()
 
             def log_message(self, *args):

@@ -74,7 +74,7 @@ class BridgeTest(unittest.TestCase):
         self.assertEqual(seen["warnings"], [])
 
     def test_a_failing_custom_protocol_switches_to_post_message_once(self):
-        seen, _ = self.run_page("echo-csp.html", "echo", grant_test_plugin())
+        seen, _ = self.run_page("echo.html?csp", "echo", grant_test_plugin())
         self.check_echo_report(seen)
         # Over post-message raw bytes travel as an array of numbers.
         self.assertEqual(seen["bytes"]["value"], {"json": [0, 1, 2, 254, 255, 128]})
