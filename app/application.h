@@ -18,8 +18,9 @@ namespace app {
 
 // The plugins the application itself registers when it is built, after the builder's.
 inline constexpr std::string_view kCorePluginNames[] = {
-    "path", "event", "window", "webview", "app", "resources", "image", "menu",
-    "__CORVANE_CHANNEL__",
+    "path",    "event", "window",
+    "webview", "app",   "resources",
+    "image",   "menu",  "__CORVANE_CHANNEL__",
 };
 
 class Application final : public webhost::LoopHandler {

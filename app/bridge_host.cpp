@@ -36,8 +36,7 @@ std::unique_ptr<bridge::Plugin> BridgeHost::create_channel_plugin() {
 void BridgeHost::start(const bridge::PluginList& plugins) {
   dispatcher_ = std::make_unique<bridge::Dispatcher>(
       invoke_key_, context_.grants, plugins,
-      bridge::make_origin_rules(webhost::host_profile(),
-                                context_.config.build.active_front_end()));
+      bridge::make_origin_rules(webhost::host_profile(), context_.config.build.active_front_end()));
 }
 
 std::shared_ptr<WebviewSlot> BridgeHost::open_slot(WebviewBinding binding) {

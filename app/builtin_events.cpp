@@ -13,7 +13,9 @@ struct WindowEventForm {
   base::Json (*payload)(const webhost::WindowEvent&);
 };
 
-base::Json no_payload(const webhost::WindowEvent&) { return nullptr; }
+base::Json no_payload(const webhost::WindowEvent&) {
+  return nullptr;
+}
 
 const WindowEventForm kWindowEventForms[] = {
     {Kind::Resized, names::kResize,

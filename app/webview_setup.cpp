@@ -36,10 +36,8 @@ webhost::WebviewHooks make_hooks(const WebviewSetup& setup,
   };
   hooks.post_message = setup.post_message;
   if (attributes.drag_drop_enabled && setup.on_drag_drop) {
-    hooks.drag_drop = [on_drag_drop = setup.on_drag_drop,
-                       label = attributes.label](const webhost::DragDropEvent& event) {
-      on_drag_drop(label, event);
-    };
+    hooks.drag_drop = [on_drag_drop = setup.on_drag_drop, label = attributes.label](
+                          const webhost::DragDropEvent& event) { on_drag_drop(label, event); };
   }
   return hooks;
 }
@@ -52,14 +50,13 @@ base::Result<webhost::WebviewSpec> make_webview_spec(const WebviewSetup& setup,
   const auto& config = setup.context.config;
   const bool https = attributes.use_https_scheme;
 
-  auto address = webhost::first_address(attributes.url, config.build.active_front_end(), https,
-                                        profile);
+  auto address =
+      webhost::first_address(attributes.url, config.build.active_front_end(), https, profile);
   if (!address) return address.error();
   const std::string origin = webhost::window_origin(*address, https, profile);
 
   auto folder = webhost::resolve_profile_folder(
-      attributes.data_directory,
-      webhost::local_data_root(profile, &webhost::process_environment),
+      attributes.data_directory, webhost::local_data_root(profile, &webhost::process_environment),
       config.identity.identifier, profile);
   if (!folder) return folder.error();
 

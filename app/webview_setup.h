@@ -7,8 +7,8 @@
 #include <string>
 
 #include "app/context.h"
-#include "bridge/plugin_list.h"
 #include "base/result.h"
+#include "bridge/plugin_list.h"
 #include "webhost/scheme.h"
 #include "webhost/webview.h"
 #include "webhost/window_attributes.h"

@@ -44,7 +44,9 @@ struct Failure {
 };
 using CallResult = std::variant<JsonText, Bytes, Failure>;
 
-inline CallResult failure(std::string text) { return Failure{base::Json(std::move(text))}; }
+inline CallResult failure(std::string text) {
+  return Failure{base::Json(std::move(text))};
+}
 
 // Receives a call's result; a transport binds it to its web view and callback ids.
 using AnswerFunction = std::function<void(CallResult)>;
@@ -53,8 +55,7 @@ using AnswerFunction = std::function<void(CallResult)>;
 // answer wins and later ones are dropped.
 class Resolver {
  public:
-  explicit Resolver(AnswerFunction answer)
-      : state_(std::make_shared<State>(std::move(answer))) {}
+  explicit Resolver(AnswerFunction answer) : state_(std::make_shared<State>(std::move(answer))) {}
 
   void resolve_json(std::string json_text) { answer(JsonText{std::move(json_text)}); }
   void resolve(const base::Json& value) { answer(JsonText{value.dump()}); }

@@ -24,7 +24,6 @@ std::string callback_script(std::uint32_t id, std::string_view argument) {
   return concat({kRunCallbackFunction, "(", std::to_string(id), ", ", argument, ")"});
 }
 
-
 // The page-side form of a payload that is delivered by script.
 std::string script_value(const ChannelPayload& payload) {
   if (const auto* json = std::get_if<JsonText>(&payload)) return json->text;

@@ -101,7 +101,6 @@ base::Status read_call(const base::Json& message, PostMessageCall& call) {
   return {};
 }
 
-
 bool is_container(std::string_view json) {
   return json.starts_with('{') || json.starts_with('[');
 }

@@ -24,8 +24,16 @@ class Window {
 
 // Something that happened to a window. Sizes and positions are physical pixels.
 struct WindowEvent {
-  enum class Kind { Resized, Moved, Focused, Blurred, ScaleChanged, ThemeChanged, CloseRequested,
-                    Destroyed };
+  enum class Kind {
+    Resized,
+    Moved,
+    Focused,
+    Blurred,
+    ScaleChanged,
+    ThemeChanged,
+    CloseRequested,
+    Destroyed
+  };
   Kind kind = Kind::Resized;
   std::string label;
   uint32_t width = 0, height = 0;  // Resized, ScaleChanged: the inner size

@@ -17,7 +17,9 @@ GdkPixbuf* pixbuf_from(const webhost::RgbaImage& image) {
   return pixbuf;
 }
 
-int pixels(double logical) { return static_cast<int>(logical + 0.5); }
+int pixels(double logical) {
+  return static_cast<int>(logical + 0.5);
+}
 
 void apply_size_limits(GtkWindow* window, const webhost::WindowAttributes& a) {
   GdkGeometry geometry{};
@@ -89,7 +91,9 @@ void GtkAppWindow::set_webview(std::unique_ptr<GtkWebview> webview) {
   webview_ = std::move(webview);
 }
 
-void GtkAppWindow::request_close() { gtk_window_close(window_); }
+void GtkAppWindow::request_close() {
+  gtk_window_close(window_);
+}
 
 void GtkAppWindow::on_destroy(GtkWidget*, gpointer self) {
   auto* window = static_cast<GtkAppWindow*>(self);

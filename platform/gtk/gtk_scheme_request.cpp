@@ -40,8 +40,8 @@ std::vector<uint8_t> read_body(WebKitURISchemeRequest* request) {
 void finish(WebKitURISchemeRequest* request, webhost::SchemeResponse answer) {
   auto* owned = new std::vector<uint8_t>(std::move(answer.body));
   GBytes* bytes = g_bytes_new_with_free_func(
-      owned->data(), owned->size(), [](gpointer data) { delete static_cast<std::vector<uint8_t>*>(data); },
-      owned);
+      owned->data(), owned->size(),
+      [](gpointer data) { delete static_cast<std::vector<uint8_t>*>(data); }, owned);
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
   WebKitURISchemeResponse* response =
       webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));

@@ -97,13 +97,13 @@ void GtkWebview::install_post_message() {
   WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view_);
   g_signal_connect(content, "script-message-received::velmoraIpc",
                    G_CALLBACK(&GtkWebview::on_script_message), this);
-  webkit_user_content_manager_register_script_message_handler_in_world(
-      content, kPostMessageHandler, kBridgeWorld);
+  webkit_user_content_manager_register_script_message_handler_in_world(content, kPostMessageHandler,
+                                                                       kBridgeWorld);
   const std::string shim(kPageIpcShim);
   const std::string forwarder(kIsolatedForwarder);
-  WebKitUserScript* page = webkit_user_script_new(shim.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                  WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-                                                  nullptr, nullptr);
+  WebKitUserScript* page =
+      webkit_user_script_new(shim.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   WebKitUserScript* isolated = webkit_user_script_new_for_world(
       forwarder.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kBridgeWorld, nullptr, nullptr);
@@ -134,11 +134,11 @@ void GtkWebview::on_script_message(WebKitUserContentManager*, WebKitJavascriptRe
 void GtkWebview::install_scripts() {
   WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view_);
   for (const auto& script : spec_.scripts) {
-    WebKitUserScript* user_script = webkit_user_script_new(
-        script.source.c_str(),
-        script.main_frame_only ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME
-                               : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    WebKitUserScript* user_script =
+        webkit_user_script_new(script.source.c_str(),
+                               script.main_frame_only ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME
+                                                      : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(content, user_script);
     webkit_user_script_unref(user_script);
   }
@@ -231,7 +231,8 @@ gboolean GtkWebview::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* deci
     return FALSE;  // WebKit's own handling, which saves downloads to the download folder
   }
   auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
-  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(navigation);
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
   if (!self->spec_.hooks.navigation(webkit_uri_request_get_uri(request))) {
     webkit_policy_decision_ignore(decision);
@@ -263,8 +264,7 @@ void GtkWebview::on_close(WebKitWebView*, gpointer data) {
 
 void GtkWebview::on_destroy(GtkWidget*, gpointer data) {
   auto* self = static_cast<GtkWebview*>(data);
-  g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(self->view_),
-                                       self);
+  g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(self->view_), self);
   self->drag_drop_.reset();
   g_signal_handlers_disconnect_by_data(self->view_, self);
   g_object_set_data(G_OBJECT(self->view_), kOwnerKey, nullptr);

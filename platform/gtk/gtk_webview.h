@@ -46,8 +46,7 @@ class GtkWebview final : public webhost::Webview {
   static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer self);
   static void on_close(WebKitWebView*, gpointer self);
   static void on_destroy(GtkWidget*, gpointer self);
-  static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult*,
-                                gpointer self);
+  static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self);
   static gboolean on_zoom_scroll(GtkWidget*, GdkEventScroll*, gpointer self);
   static gboolean on_zoom_key(GtkWidget*, GdkEventKey*, gpointer self);
   static gboolean on_pinch(GtkWidget*, GdkEvent*, gpointer self);

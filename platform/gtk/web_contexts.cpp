@@ -25,8 +25,8 @@ WebKitWebContext* WebContexts::create(const ContextSettings& settings) {
   if (settings.proxy) {
     WebKitNetworkProxySettings* proxy =
         webkit_network_proxy_settings_new(settings.proxy->c_str(), nullptr);
-    webkit_website_data_manager_set_network_proxy_settings(
-        data_manager, WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
+    webkit_website_data_manager_set_network_proxy_settings(data_manager,
+                                                           WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
     webkit_network_proxy_settings_free(proxy);
   }
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data_manager);

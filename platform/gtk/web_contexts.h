@@ -12,7 +12,7 @@ namespace platform::gtk {
 
 struct ContextSettings {
   std::string profile_folder;
-  std::string language;             // "en-US"
+  std::string language;              // "en-US"
   std::optional<std::string> proxy;  // "http://host:port" or "socks5://host:port"
 };
 

@@ -4,7 +4,9 @@
 
 namespace platform::headless {
 
-void HeadlessWindow::request_close() { system_.close(this); }
+void HeadlessWindow::request_close() {
+  system_.close(this);
+}
 
 base::Result<webhost::Window*> HeadlessWindowSystem::create_window(
     const webhost::WindowAttributes& attributes, const webhost::RgbaImage& icon) {

@@ -20,8 +20,7 @@ class FailingWindows final : public webhost::WindowSystem {
                                                const webhost::RgbaImage&) override {
     return base::fail("forced window failure");
   }
-  base::Result<webhost::Webview*> create_webview(webhost::Window&,
-                                                 const webhost::WindowAttributes&,
+  base::Result<webhost::Webview*> create_webview(webhost::Window&, const webhost::WindowAttributes&,
                                                  webhost::WebviewSpec) override {
     return base::fail("forced web view failure");
   }

@@ -76,8 +76,8 @@ base::Result<app::Context> build_test_context(const base::Json& test) {
 // "baseline://localhost/json/N" or ".../bytes/N": a constant answer of N bytes.
 webhost::SchemeResponse baseline_answer(const webhost::SchemeRequest& request) {
   const bool json = request.url.find("/json/") != std::string::npos;
-  const size_t size = std::strtoul(request.url.substr(request.url.rfind('/') + 1).c_str(),
-                                   nullptr, 10);
+  const size_t size =
+      std::strtoul(request.url.substr(request.url.rfind('/') + 1).c_str(), nullptr, 10);
   std::vector<uint8_t> body(size, 'x');
   if (json && size >= 2) body.front() = body.back() = '"';
   return {200,

@@ -62,7 +62,8 @@ struct TestCommands {
       const size_t size = entry.is_number_unsigned() ? entry.get<size_t>() : 0;
       // A JSON string of exactly `size` bytes: the quotes count.
       const std::string text = "\"" + std::string(size >= 2 ? size - 2 : 0, 'm') + "\"";
-      if (auto sent = (*channel)->send_json(text); !sent) return call.resolver.reject(sent.message());
+      if (auto sent = (*channel)->send_json(text); !sent)
+        return call.resolver.reject(sent.message());
     }
     call.resolver.resolve(nullptr);
   }
@@ -78,8 +79,8 @@ struct TestCommands {
 
 }  // namespace
 
-std::unique_ptr<bridge::Plugin> create_test_plugin(std::shared_ptr<base::TaskPool> pool,
-                                                   std::shared_ptr<bridge::ChannelDataQueue> queue) {
+std::unique_ptr<bridge::Plugin> create_test_plugin(
+    std::shared_ptr<base::TaskPool> pool, std::shared_ptr<bridge::ChannelDataQueue> queue) {
   bridge::PluginSpec spec{std::string(kTestPluginName)};
   spec.commands = [commands = TestCommands{std::move(pool), std::move(queue)}](
                       bridge::Invocation& call) { return commands.handle(call); };
