@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "platform/gtk/gtk_downloads.h"
+
 namespace platform::gtk {
 
 WebContexts::~WebContexts() {
@@ -40,6 +42,7 @@ WebKitWebContext* WebContexts::create(const ContextSettings& settings) {
                                                WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
   const gchar* languages[] = {settings.language.c_str(), nullptr};
   webkit_web_context_set_preferred_languages(context, languages);
+  save_downloads_of(context);
   return context;
 }
 

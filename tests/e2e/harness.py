@@ -117,9 +117,10 @@ class PageServer:
 class HostRun:
     """One run of the test host: its context file, profile root, process and window."""
 
-    def __init__(self, context, data_home):
+    def __init__(self, context, data_home, home=None):
         self.context = context
         self.data_home = data_home
+        self.home = home
         self.process = None
         self.window = None
         self.stderr_path = None
@@ -131,6 +132,8 @@ class HostRun:
             json.dump(self.context, file)
         self.stderr_path = os.path.join(folder, "stderr.txt")
         env = dict(os.environ, XDG_DATA_HOME=self.data_home)
+        if self.home:
+            env.update(HOME=self.home, XDG_CONFIG_HOME=os.path.join(self.home, ".config"))
         with open(self.stderr_path, "w") as stderr:
             self.process = subprocess.Popen([TEST_HOST, context_path], env=env, stderr=stderr)
         title = self.context.get("windows", [{}])[0].get("title", "Velmora")

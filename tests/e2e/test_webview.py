@@ -100,6 +100,23 @@ class WebviewTest(unittest.TestCase):
                 self.assertNotEqual(os.readlink(f"/proc/{pid}/ns/mnt"), own_mounts)
             self.assertEqual(host.close(), 0, host.stderr())
 
+    def test_a_download_is_saved_to_the_download_folder_under_a_free_name(self):
+        with open(os.path.join(os.path.dirname(__file__), "pages", "download.bin"), "rb") as file:
+            expected = file.read()
+        with temporary_folder() as home:
+            folder = os.path.join(home, "Downloads")
+            for run, name in ((1, "download.bin"), (2, "download (2).bin")):
+                context = context_for(self.server, "download.html")
+                with HostRun(context, home, home=home) as host:
+                    path = os.path.join(folder, name)
+                    deadline = time.monotonic() + 15
+                    while time.monotonic() < deadline and not (
+                            os.path.exists(path) and os.path.getsize(path) == len(expected)):
+                        time.sleep(0.1)
+                    self.assertEqual(host.close(), 0, host.stderr())
+                with open(path, "rb") as file:
+                    self.assertEqual(file.read(), expected, f"run {run}")
+
     def zoom_after_control_wheel(self, **window):
         """The page's width before and after Control with the wheel turned up."""
         with temporary_folder() as data_home, \
