@@ -9,6 +9,7 @@
 #include "app/config.h"
 #include "base/result.h"
 #include "bridge/grant_table.h"
+#include "webhost/app_scheme.h"
 #include "webhost/image.h"
 
 namespace app {
@@ -20,6 +21,8 @@ struct Context {
   bridge::GrantTable grants;
   // Page libraries placed in every page's main frame, in order.
   std::vector<std::string> global_scripts;
+  // Files the app scheme serves; the application's front end is remote, so it has none.
+  webhost::AssetTable assets;
   webhost::RgbaImage default_icon;
 };
 

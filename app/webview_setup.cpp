@@ -67,7 +67,8 @@ base::Result<webhost::WebviewSpec> make_webview_spec(const WebviewSetup& setup,
   spec.language = webhost::browser_language(user_locale());
   spec.schemes = webhost::schemes_for_webview(
       setup.extra_schemes,
-      {std::string(webhost::kAppSchemeName), webhost::make_app_scheme_handler({}, origin, {})},
+      {std::string(webhost::kAppSchemeName),
+       webhost::make_app_scheme_handler(setup.context.assets, origin, {})},
       {std::string(kIpcSchemeName), setup.ipc_handler});
   spec.scripts = setup.scripts;
   spec.hooks = make_hooks(setup, attributes);

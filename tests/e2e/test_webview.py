@@ -100,6 +100,19 @@ class WebviewTest(unittest.TestCase):
                 self.assertNotEqual(os.readlink(f"/proc/{pid}/ns/mnt"), own_mounts)
             self.assertEqual(host.close(), 0, host.stderr())
 
+    def test_the_app_scheme_serves_the_asset_table(self):
+        state = "{href: location.href, bridge: typeof window.__CORVANE_INTERNALS__}"
+        page = ("<!doctype html><title>asset</title><script>"
+                f"fetch('{self.server.origin}/report/asset', "
+                f"{{method: 'POST', body: JSON.stringify({state})}});</script>")
+        context = context_for(self.server, "corvane://localhost/")
+        context["assets"] = {"index.html": page}
+        count = len(self.server.reports.get("asset", [])) + 1
+        with temporary_folder() as data_home, HostRun(context, data_home) as host:
+            seen = self.server.wait_report("asset", count=count)
+            self.assertEqual(host.close(), 0, host.stderr())
+        self.assertEqual(seen, {"href": "corvane://localhost/", "bridge": "object"})
+
     def test_a_download_is_saved_to_the_download_folder_under_a_free_name(self):
         with open(os.path.join(os.path.dirname(__file__), "pages", "download.bin"), "rb") as file:
             expected = file.read()

@@ -4,6 +4,7 @@
 // The file is an object with
 //   "frontEnd":     the front-end address the application pages resolve against;
 //   "windows":      window settings objects, replacing the configured main window;
+//   "assets":       an object from file name to text, the files the app scheme serves;
 //   "capabilities": the capabilities of a capability file (see app/capabilities.h), resolved
 //                   into the grants.
 // The host also registers the plugin "velmora-test" (tests/host/test_plugin.h) and the
@@ -64,10 +65,21 @@ base::Status apply_capabilities(const base::Json& test, app::Context& context) {
   return {};
 }
 
+base::Status apply_assets(const base::Json& test, app::Context& context) {
+  if (!test.contains("assets")) return {};
+  if (!test["assets"].is_object()) return base::fail("assets: expected an object");
+  for (const auto& [name, content] : test["assets"].items()) {
+    if (!content.is_string()) return base::fail("assets: " + name + ": expected a string");
+    const auto& text = content.get_ref<const std::string&>();
+    context.assets[name] = std::vector<uint8_t>(text.begin(), text.end());
+  }
+  return {};
+}
+
 base::Result<app::Context> build_test_context(const base::Json& test) {
   auto context = app::build_context();
   if (!context) return context;
-  for (auto apply : {&apply_front_end, &apply_windows, &apply_capabilities}) {
+  for (auto apply : {&apply_front_end, &apply_windows, &apply_assets, &apply_capabilities}) {
     if (auto applied = apply(test, *context); !applied) return applied.error();
   }
   return context;
