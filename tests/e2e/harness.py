@@ -11,6 +11,7 @@ import sys
 import tempfile
 import threading
 import time
+import unittest
 import urllib.parse
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -161,6 +162,20 @@ class HostRun:
         if self.alive():
             self.process.kill()
             self.process.wait()
+
+
+class HostTestCase(unittest.TestCase):
+    """Tests that share one virtual display and one page server for the whole class."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.display = xsession.VirtualDisplay().__enter__()
+        cls.server = PageServer().__enter__()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.__exit__(None, None, None)
+        cls.display.__exit__(None, None, None)
 
 
 def context_for(server, page="index.html", **window):

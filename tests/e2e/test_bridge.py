@@ -4,7 +4,7 @@ callers and channel thresholds."""
 
 import unittest
 
-from harness import HostRun, PageServer, context_for, temporary_folder, xsession
+from harness import HostRun, HostTestCase, PageServer, context_for, temporary_folder, xsession
 
 ACL = "Command {} not allowed by ACL"
 TEST_COMMANDS = ["echo", "large", "delayed", "channel", "nope"]  # "nope" does not exist
@@ -24,18 +24,16 @@ def json_of(result):
     return result["value"].get("json")
 
 
-class BridgeTest(unittest.TestCase):
+class BridgeTest(HostTestCase):
     @classmethod
     def setUpClass(cls):
-        cls.display = xsession.VirtualDisplay().__enter__()
-        cls.server = PageServer().__enter__()
+        super().setUpClass()
         cls.other = PageServer().__enter__()
 
     @classmethod
     def tearDownClass(cls):
         cls.other.__exit__(None, None, None)
-        cls.server.__exit__(None, None, None)
-        cls.display.__exit__(None, None, None)
+        super().tearDownClass()
 
     def run_page(self, page, report, capabilities=None, **window):
         """Runs the test host on a page and returns its first report under `report`."""

@@ -6,24 +6,14 @@ import subprocess
 import time
 import unittest
 
-from harness import HostRun, PageServer, context_for, temporary_folder, xsession
+from harness import HostRun, HostTestCase, context_for, temporary_folder, xsession
 
 DRAG_SOURCE = os.environ.get("VELMORA_DRAG_SOURCE", "")
 EVENT_GRANTS = {"capabilities": [{"identifier": "events", "windows": ["main"], "local": True,
                                   "permissions": ["core:event:default"]}]}
 
 
-class EventsTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.display = xsession.VirtualDisplay().__enter__()
-        cls.server = PageServer().__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.__exit__(None, None, None)
-        cls.display.__exit__(None, None, None)
-
+class EventsTest(HostTestCase):
     def host(self, page, data_home):
         context = context_for(self.server, page, x=300, y=60)
         context.update(EVENT_GRANTS)

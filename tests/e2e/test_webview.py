@@ -6,7 +6,7 @@ import subprocess
 import time
 import unittest
 
-from harness import HostRun, PageServer, artifact, context_for, temporary_folder, xsession
+from harness import HostRun, HostTestCase, artifact, context_for, temporary_folder, xsession
 
 PROFILE = "com.velmora.desktop"
 
@@ -39,17 +39,7 @@ def descendants(root):
     return found
 
 
-class WebviewTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.display = xsession.VirtualDisplay().__enter__()
-        cls.server = PageServer().__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.__exit__(None, None, None)
-        cls.display.__exit__(None, None, None)
-
+class WebviewTest(HostTestCase):
     def run_host(self, data_home, page, **window):
         return HostRun(context_for(self.server, page, **window), data_home)
 
