@@ -9,6 +9,7 @@
 
 #include "base/json.h"
 #include "base/percent_encode.h"
+#include "tests/support/case_log.h"
 
 namespace {
 
@@ -26,39 +27,7 @@ base::Json load_wpt(const std::string& name) {
   return *std::move(json);
 }
 
-// Failures of one data file, each naming its case, reported together at the end.
-class CaseLog {
- public:
-  void start(std::string label) {
-    label_ = std::move(label);
-    ++cases_;
-    failed_before_ = failures_.size();
-  }
-  void check(const std::string& field, const std::string& expected, const std::string& actual) {
-    if (expected != actual) {
-      failures_.push_back(label_ + ": " + field + " is \"" + actual + "\", expected \"" + expected +
-                          "\"");
-    }
-  }
-  void fail(const std::string& what) { failures_.push_back(label_ + ": " + what); }
-  void finish_case() {
-    if (failures_.size() == failed_before_) ++passed_;
-  }
-  std::string report(const std::string& file) const {
-    std::string out =
-        file + ": " + std::to_string(passed_) + " of " + std::to_string(cases_) + " cases pass\n";
-    for (const std::string& failure : failures_) out += "  " + failure + "\n";
-    return out;
-  }
-  bool clean() const { return failures_.empty(); }
-
- private:
-  std::string label_;
-  std::vector<std::string> failures_;
-  size_t failed_before_ = 0;
-  size_t cases_ = 0;
-  size_t passed_ = 0;
-};
+using testsupport::CaseLog;
 
 using Getter = std::string (*)(const base::Url&);
 
