@@ -10,12 +10,36 @@ namespace app {
 
 namespace {
 
-// The page script each core plugin places in every page, if any.
-std::string core_plugin_script(std::string_view name) {
-  const auto& profile = webhost::host_profile();
-  if (name == "path") return bridge::path_constants_script(profile);
-  if (name == "window") return bridge::drag_region_script(profile);
-  return {};
+std::unique_ptr<bridge::Plugin> plain_plugin(std::string_view name, std::string script = {}) {
+  bridge::PluginSpec spec{std::string(name)};
+  spec.initialization_script = std::move(script);
+  return std::make_unique<bridge::Plugin>(std::move(spec));
+}
+
+// The core plugins that are more than a name: those with a page script or made by the bridge.
+struct CorePluginMaker {
+  std::string_view name;
+  std::unique_ptr<bridge::Plugin> (*make)(BridgeHost& bridge);
+};
+
+const CorePluginMaker kCorePluginMakers[] = {
+    {"path",
+     [](BridgeHost&) {
+       return plain_plugin("path", bridge::path_constants_script(webhost::host_profile()));
+     }},
+    {"event", [](BridgeHost& bridge) { return bridge.create_event_plugin(); }},
+    {"window",
+     [](BridgeHost&) {
+       return plain_plugin("window", bridge::drag_region_script(webhost::host_profile()));
+     }},
+    {"__CORVANE_CHANNEL__", [](BridgeHost& bridge) { return bridge.create_channel_plugin(); }},
+};
+
+std::unique_ptr<bridge::Plugin> make_core_plugin(std::string_view name, BridgeHost& bridge) {
+  for (const auto& maker : kCorePluginMakers) {
+    if (maker.name == name) return maker.make(bridge);
+  }
+  return plain_plugin(name);
 }
 
 }  // namespace
@@ -33,30 +57,15 @@ base::Result<std::unique_ptr<Application>> Application::build(
     Builder builder, Context context, std::unique_ptr<webhost::WindowSystem> windows) {
   std::unique_ptr<Application> application(
       new Application(builder, std::move(context), std::move(windows)));
-  if (auto registered = application->register_core_plugins(); !registered) {
-    return registered.error();
-  }
+  application->register_core_plugins();
   application->bridge_->start(*application->plugins_);
   return application;
 }
 
-base::Status Application::register_core_plugins() {
+void Application::register_core_plugins() {
   for (std::string_view name : kCorePluginNames) {
-    std::unique_ptr<bridge::Plugin> plugin;
-    if (name == "event") {
-      plugin = bridge_->create_event_plugin();
-    } else if (name == "__CORVANE_CHANNEL__") {
-      plugin = bridge_->create_channel_plugin();
-    } else {
-      bridge::PluginSpec spec{std::string(name)};
-      spec.initialization_script = core_plugin_script(name);
-      auto made = bridge::create_plugin(std::move(spec));
-      if (!made) return made.error();
-      plugin = std::move(made).value();
-    }
-    plugins_->register_plugin(std::move(plugin));
+    plugins_->register_plugin(make_core_plugin(name, *bridge_));
   }
-  return {};
 }
 
 void Application::add_webview_scheme(webhost::CustomScheme scheme) {

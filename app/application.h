@@ -54,7 +54,7 @@ class Application final : public webhost::LoopHandler {
 
  private:
   Application(Builder& builder, Context context, std::unique_ptr<webhost::WindowSystem> windows);
-  base::Status register_core_plugins();
+  void register_core_plugins();
   base::Status create_configured_windows();
   base::Status open_window(const webhost::WindowAttributes& attributes);
   std::vector<webhost::PageScript> plugin_scripts() const;
