@@ -1,7 +1,5 @@
 #include "app/config.h"
 
-#include "app/window_settings_reader.h"
-
 #ifndef VELMORA_FRONTEND_URL
 #error "VELMORA_FRONTEND_URL names the production front end; the build sets it"
 #endif
@@ -41,6 +39,20 @@ base::Result<BuildSection> build_section() {
 }
 
 }  // namespace
+
+webhost::WindowAttributes main_window_settings() {
+  webhost::WindowAttributes main;
+  main.label = "main";
+  main.url = {webhost::WindowUrl::Kind::App, "index.html"};
+  main.title = "Velmora";
+  main.width = 1200;
+  main.height = 800;
+  main.min_width = 800;
+  main.min_height = 600;
+  main.center = true;
+  main.resizable = true;
+  return main;
+}
 
 const base::Json* Configuration::plugin_settings(const std::string& name) const {
   auto found = plugins.find(name);

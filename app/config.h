@@ -89,6 +89,9 @@ struct PackageInfo {
 };
 
 // Builds the record; fails when one of the built-in addresses does not parse.
+// The main window exactly as the application configures it.
+webhost::WindowAttributes main_window_settings();
+
 base::Result<Configuration> build_configuration();
 base::Result<PackageInfo> build_package_info();
 

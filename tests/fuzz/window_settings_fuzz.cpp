@@ -7,19 +7,19 @@
 #include <string>
 #include <string_view>
 
-#include "app/window_settings_reader.h"
+#include "webhost/window_settings_reader.h"
 #include "base/json.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  auto from_text = app::read_window_settings(text);
+  auto from_text = webhost::read_window_settings(text);
   if (from_text.ok()) {
     auto parsed = base::parse_json(text);
     if (!parsed.ok()) std::abort();
-    auto from_value = app::read_window_settings(*parsed);
+    auto from_value = webhost::read_window_settings(*parsed);
     if (!from_value.ok() || !(*from_value == *from_text)) std::abort();
   }
   // The same bytes as a text value, which need not be valid UTF-8, in error texts.
-  (void)app::read_window_settings(base::Json{{"width", std::string(text)}});
+  (void)webhost::read_window_settings(base::Json{{"width", std::string(text)}});
   return 0;
 }

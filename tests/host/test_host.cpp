@@ -18,7 +18,7 @@
 #include "app/application.h"
 #include "app/capabilities.h"
 #include "app/startup.h"
-#include "app/window_settings_reader.h"
+#include "webhost/window_settings_reader.h"
 #include "base/thread.h"
 #include "base/url.h"
 #include "platform/gtk/gtk_window_system.h"
@@ -49,7 +49,7 @@ base::Status apply_windows(const base::Json& test, app::Context& context) {
   if (!test["windows"].is_array()) return base::fail("windows: expected an array");
   context.config.app.windows.clear();
   for (const auto& settings : test["windows"]) {
-    auto window = app::read_window_settings(settings.dump());
+    auto window = webhost::read_window_settings(settings.dump());
     if (!window) return base::fail("windows: " + window.message());
     context.config.app.windows.push_back(std::move(window).value());
   }

@@ -1,4 +1,4 @@
-#include "app/window_settings_reader.h"
+#include "webhost/window_settings_reader.h"
 
 #include <algorithm>
 #include <bitset>
@@ -11,11 +11,9 @@
 #include "base/url.h"
 #include "webhost/json_decode.h"
 
-namespace app {
+namespace webhost {
 
 namespace {
-
-using webhost::WindowAttributes;
 
 constexpr std::string_view kExpectSettings = "struct WindowConfig";
 constexpr std::string_view kExpectUrl = "a URL string";
@@ -45,13 +43,13 @@ base::Result<std::optional<Decoded<Decode>>> decode_optional(const base::Json& v
 
 template <class Enum, const auto& Names>
 base::Result<Enum> decode_enum(const base::Json& value) {
-  return webhost::decode_name<Enum>(value, Names);
+  return decode_name<Enum>(value, Names);
 }
 
 // Short names for the decoders the key table and the nested readers use.
-constexpr auto kBool = &webhost::decode_bool;
-constexpr auto kText = &webhost::decode_string;
-constexpr auto kNumber = &webhost::decode_f64;
+constexpr auto kBool = &decode_bool;
+constexpr auto kText = &decode_string;
+constexpr auto kNumber = &decode_f64;
 template <auto Decode>
 constexpr auto kOptional = &decode_optional<Decode>;
 template <class Enum, const auto& Names>
@@ -82,35 +80,35 @@ std::optional<std::string> url_scheme(std::string_view text) {
   return url->scheme();
 }
 
-base::Result<webhost::WindowUrl> decode_window_url(const base::Json& value) {
-  if (!value.is_string()) return webhost::invalid_type(value, kExpectUrl);
+base::Result<WindowUrl> decode_window_url(const base::Json& value) {
+  if (!value.is_string()) return invalid_type(value, kExpectUrl);
   return classify_window_url(value.get_ref<const std::string&>());
 }
 
 base::Result<std::string> decode_absolute_url(const base::Json& value) {
-  if (!value.is_string()) return webhost::invalid_type(value, kExpectUrl);
+  if (!value.is_string()) return invalid_type(value, kExpectUrl);
   const auto& text = value.get_ref<const std::string&>();
-  if (!url_scheme(text)) return webhost::invalid_value(value, kExpectAbsoluteUrl);
+  if (!url_scheme(text)) return invalid_value(value, kExpectAbsoluteUrl);
   return text;
 }
 
 // Any text: "dark" in any letter case is dark, every other word light.
-base::Result<std::optional<webhost::Theme>> decode_theme(const base::Json& value) {
-  if (value.is_null()) return std::optional<webhost::Theme>();
-  auto text = webhost::decode_string(value);
+base::Result<std::optional<Theme>> decode_theme(const base::Json& value) {
+  if (value.is_null()) return std::optional<Theme>();
+  auto text = decode_string(value);
   if (!text) return text.error();
-  return std::optional(ascii_lower(*text) == "dark" ? webhost::Theme::Dark : webhost::Theme::Light);
+  return std::optional(ascii_lower(*text) == "dark" ? Theme::Dark : Theme::Light);
 }
 
 // Any text: a style name in any letter case, every other word the visible style.
-base::Result<webhost::TitleBarStyle> decode_title_bar_style(const base::Json& value) {
-  auto text = webhost::decode_string(value);
+base::Result<TitleBarStyle> decode_title_bar_style(const base::Json& value) {
+  auto text = decode_string(value);
   if (!text) return text.error();
   const std::string lowered = ascii_lower(*text);
-  const auto& names = webhost::kTitleBarStyleNames;
+  const auto& names = kTitleBarStyleNames;
   const auto found = std::find(names.begin(), names.end(), lowered);
-  if (found == names.end()) return webhost::TitleBarStyle::Visible;
-  return static_cast<webhost::TitleBarStyle>(found - names.begin());
+  if (found == names.end()) return TitleBarStyle::Visible;
+  return static_cast<TitleBarStyle>(found - names.begin());
 }
 
 // Two numbers given as {"<first>": a, "<second>": b} or as [a, b].
@@ -120,13 +118,13 @@ base::Result<std::array<Decoded<Decode>, 2>> decode_pair(const base::Json& value
   const std::string expected = "an object with `" + std::string(keys[0]) + "` and `" +
                                std::string(keys[1]) + "` or an array [" + std::string(keys[0]) +
                                ", " + std::string(keys[1]) + "]";
-  if (value.is_array() && value.size() != 2) return webhost::invalid_length(value.size(), expected);
-  if (!value.is_array() && !value.is_object()) return webhost::invalid_type(value, expected);
+  if (value.is_array() && value.size() != 2) return invalid_length(value.size(), expected);
+  if (!value.is_array() && !value.is_object()) return invalid_type(value, expected);
   std::array<Decoded<Decode>, 2> pair{};
   for (std::size_t i = 0; i < 2; ++i) {
     auto member =
         value.is_array() ? value.begin() + static_cast<std::ptrdiff_t>(i) : value.find(keys[i]);
-    if (member == value.end()) return webhost::missing_field(keys[i]);
+    if (member == value.end()) return missing_field(keys[i]);
     auto decoded = Decode(*member);
     if (!decoded) return decoded.error();
     pair[i] = *decoded;
@@ -134,78 +132,77 @@ base::Result<std::array<Decoded<Decode>, 2>> decode_pair(const base::Json& value
   return pair;
 }
 
-base::Result<webhost::PreventOverflow> decode_prevent_overflow(const base::Json& value) {
-  if (value.is_boolean()) return webhost::PreventOverflow{value.get<bool>(), std::nullopt};
+base::Result<PreventOverflow> decode_prevent_overflow(const base::Json& value) {
+  if (value.is_boolean()) return PreventOverflow{value.get<bool>(), std::nullopt};
   if (!value.is_object() && !value.is_array()) {
-    return webhost::invalid_type(value, kExpectOverflow);
+    return invalid_type(value, kExpectOverflow);
   }
-  auto margin = decode_pair<&webhost::decode_u32>(value, {"width", "height"});
+  auto margin = decode_pair<&decode_u32>(value, {"width", "height"});
   if (!margin) return margin.error();
-  return webhost::PreventOverflow{true, webhost::OverflowMargin{(*margin)[0], (*margin)[1]}};
+  return PreventOverflow{true, OverflowMargin{(*margin)[0], (*margin)[1]}};
 }
 
 template <auto Decode>
-base::Result<webhost::WindowPosition> decode_position_in(const base::Json& value,
-                                                         webhost::WindowPosition::Unit unit) {
+base::Result<WindowPosition> decode_position_in(const base::Json& value,
+                                                WindowPosition::Unit unit) {
   auto xy = decode_pair<Decode>(value, {"x", "y"});
   if (!xy) return xy.error();
-  return webhost::WindowPosition{unit, static_cast<double>((*xy)[0]),
-                                 static_cast<double>((*xy)[1])};
+  return WindowPosition{unit, static_cast<double>((*xy)[0]), static_cast<double>((*xy)[1])};
 }
 
 // {"x", "y"} in logical pixels, or wrapped as {"Logical": {…}} or {"Physical": {…}}.
-base::Result<webhost::WindowPosition> decode_position(const base::Json& value) {
-  using Unit = webhost::WindowPosition::Unit;
+base::Result<WindowPosition> decode_position(const base::Json& value) {
+  using Unit = WindowPosition::Unit;
   if (value.is_object() && value.size() == 1) {
     if (auto inner = value.find("Logical"); inner != value.end()) {
-      return decode_position_in<&webhost::decode_f64>(*inner, Unit::Logical);
+      return decode_position_in<&decode_f64>(*inner, Unit::Logical);
     }
     if (auto inner = value.find("Physical"); inner != value.end()) {
-      return decode_position_in<&webhost::decode_i32>(*inner, Unit::Physical);
+      return decode_position_in<&decode_i32>(*inner, Unit::Physical);
     }
   }
-  return decode_position_in<&webhost::decode_f64>(value, Unit::Logical);
+  return decode_position_in<&decode_f64>(value, Unit::Logical);
 }
 
-base::Result<std::vector<webhost::WindowEffect>> decode_effect_list(const base::Json& value) {
-  if (!value.is_array()) return webhost::invalid_type(value, kExpectEffectList);
-  std::vector<webhost::WindowEffect> effects;
+base::Result<std::vector<WindowEffect>> decode_effect_list(const base::Json& value) {
+  if (!value.is_array()) return invalid_type(value, kExpectEffectList);
+  std::vector<WindowEffect> effects;
   for (const auto& name : value) {
-    auto effect = webhost::decode_name<webhost::WindowEffect>(name, webhost::kWindowEffectNames);
+    auto effect = decode_name<WindowEffect>(name, kWindowEffectNames);
     if (!effect) return effect.error();
     effects.push_back(*effect);
   }
   return effects;
 }
 
-base::Result<webhost::WindowEffects> decode_window_effects(const base::Json& value) {
-  if (!value.is_object()) return webhost::invalid_type(value, kExpectEffects);
+base::Result<WindowEffects> decode_window_effects(const base::Json& value) {
+  if (!value.is_object()) return invalid_type(value, kExpectEffects);
   auto list = value.find("effects");
-  if (list == value.end()) return webhost::missing_field("effects");
+  if (list == value.end()) return missing_field("effects");
   auto effects = decode_effect_list(*list);
   if (!effects) return effects.error();
-  webhost::WindowEffects out{std::move(effects).value(), {}, {}, {}};
-  using State = webhost::WindowEffectState;
-  if (auto read = read_member<kOptional<kEnum<State, webhost::kWindowEffectStateNames>>>(
-          value, "state", out.state);
+  WindowEffects out{std::move(effects).value(), {}, {}, {}};
+  using State = WindowEffectState;
+  if (auto read =
+          read_member<kOptional<kEnum<State, kWindowEffectStateNames>>>(value, "state", out.state);
       !read) {
     return read.error();
   }
   if (auto read = read_member<kOptional<kNumber>>(value, "radius", out.radius); !read) {
     return read.error();
   }
-  if (auto read = read_member<kOptional<&webhost::read_color>>(value, "color", out.color); !read) {
+  if (auto read = read_member<kOptional<&read_color>>(value, "color", out.color); !read) {
     return read.error();
   }
   return out;
 }
 
-base::Result<webhost::DataStoreIdentifier> decode_data_store_identifier(const base::Json& value) {
-  if (!value.is_array()) return webhost::invalid_type(value, kExpectDataStoreId);
-  webhost::DataStoreIdentifier id{};
-  if (value.size() != id.size()) return webhost::invalid_length(value.size(), kExpectDataStoreId);
+base::Result<DataStoreIdentifier> decode_data_store_identifier(const base::Json& value) {
+  if (!value.is_array()) return invalid_type(value, kExpectDataStoreId);
+  DataStoreIdentifier id{};
+  if (value.size() != id.size()) return invalid_length(value.size(), kExpectDataStoreId);
   for (std::size_t i = 0; i < id.size(); ++i) {
-    auto byte = webhost::decode_u8(value[i]);
+    auto byte = decode_u8(value[i]);
     if (!byte) return byte.error();
     id[i] = *byte;
   }
@@ -231,10 +228,6 @@ constexpr WindowSettingsField field(std::string_view name, std::string_view othe
 }
 
 using W = WindowAttributes;
-using webhost::BackgroundThrottling;
-using webhost::kBackgroundThrottlingNames;
-using webhost::kScrollBarStyleNames;
-using webhost::ScrollBarStyle;
 
 constexpr std::array kFields = {
     field<&W::label, kText>("label"),
@@ -291,8 +284,7 @@ constexpr std::array kFields = {
                                                  "browser-extensions-enabled"),
     field<&W::use_https_scheme, kBool>("useHttpsScheme", "use-https-scheme"),
     field<&W::devtools, kOptional<kBool>>("devtools"),
-    field<&W::background_color, kOptional<&webhost::read_color>>("backgroundColor",
-                                                                 "background-color"),
+    field<&W::background_color, kOptional<&read_color>>("backgroundColor", "background-color"),
     field<&W::background_throttling,
           kOptional<kEnum<BackgroundThrottling, kBackgroundThrottlingNames>>>(
         "backgroundThrottling", "background-throttling"),
@@ -320,7 +312,7 @@ const std::string& accepted_keys() {
     for (const auto& field : kFields) {
       for (std::string_view name : spellings_of(field)) names.push_back(name);
     }
-    return webhost::backtick_list(names);
+    return backtick_list(names);
   }();
   return list;
 }
@@ -351,10 +343,10 @@ base::Result<WindowAttributes> read_members(std::span<const Member> members) {
   std::bitset<kFields.size()> seen;
   for (const Member& member : members) {
     const auto index = field_index(member.key);
-    if (!index) return webhost::unknown_field(member.key, accepted_keys());
-    if (seen.test(*index)) return webhost::duplicate_field(kFields[*index].spellings[0]);
+    if (!index) return unknown_field(member.key, accepted_keys());
+    if (seen.test(*index)) return duplicate_field(kFields[*index].spellings[0]);
     seen.set(*index);
-    if (member.repeated_inner_key) return webhost::duplicate_field(*member.repeated_inner_key);
+    if (member.repeated_inner_key) return duplicate_field(*member.repeated_inner_key);
     if (auto read = kFields[*index].read(*member.value, out); !read) return read.error();
   }
   return out;
@@ -480,12 +472,12 @@ base::Result<WindowAttributes> read_window_settings(std::string_view json_text) 
   SettingsTextParser parser;
   const bool complete = base::Json::sax_parse(json_text.begin(), json_text.end(), &parser);
   if (!complete && parser.syntax_error()) return base::fail(*parser.syntax_error());
-  if (!parser.root_is_object()) return webhost::invalid_type(parser.root(), kExpectSettings);
+  if (!parser.root_is_object()) return invalid_type(parser.root(), kExpectSettings);
   return read_members(parser.members());
 }
 
 base::Result<WindowAttributes> read_window_settings(const base::Json& object) {
-  if (!object.is_object()) return webhost::invalid_type(object, kExpectSettings);
+  if (!object.is_object()) return invalid_type(object, kExpectSettings);
   std::vector<Member> members;
   for (auto it = object.begin(); it != object.end(); ++it) {
     members.push_back({it.key(), &it.value(), std::nullopt});
@@ -493,8 +485,8 @@ base::Result<WindowAttributes> read_window_settings(const base::Json& object) {
   return read_members(members);
 }
 
-webhost::WindowUrl classify_window_url(std::string_view text) {
-  using Kind = webhost::WindowUrl::Kind;
+WindowUrl classify_window_url(std::string_view text) {
+  using Kind = WindowUrl::Kind;
   const auto scheme = url_scheme(text);
   const Kind kind = !scheme                                     ? Kind::App
                     : (*scheme == "http" || *scheme == "https") ? Kind::External
@@ -502,18 +494,4 @@ webhost::WindowUrl classify_window_url(std::string_view text) {
   return {kind, std::string(text)};
 }
 
-WindowAttributes main_window_settings() {
-  WindowAttributes main;
-  main.label = "main";
-  main.url = {webhost::WindowUrl::Kind::App, "index.html"};
-  main.title = "Velmora";
-  main.width = 1200;
-  main.height = 800;
-  main.min_width = 800;
-  main.min_height = 600;
-  main.center = true;
-  main.resizable = true;
-  return main;
-}
-
-}  // namespace app
+}  // namespace webhost

@@ -13,7 +13,7 @@
 #include "base/result.h"
 #include "webhost/window_attributes.h"
 
-namespace app {
+namespace webhost {
 
 // One key of the settings object: its spellings, the first being the name that error
 // texts use, and how its value is read into the record.
@@ -41,9 +41,6 @@ base::Result<webhost::WindowAttributes> read_window_settings(const base::Json& o
 
 // Sorts the `url` text: an absolute address with scheme http or https is external, one
 // with any other scheme a custom-scheme address, any other text a page path.
-webhost::WindowUrl classify_window_url(std::string_view text);
+WindowUrl classify_window_url(std::string_view text);
 
-// The main window exactly as the application configures it.
-webhost::WindowAttributes main_window_settings();
-
-}  // namespace app
+}  // namespace webhost

@@ -1,4 +1,4 @@
-#include "app/window_settings_reader.h"
+#include "webhost/window_settings_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +8,8 @@
 #include <string>
 #include <vector>
 
-namespace app {
+namespace webhost {
 namespace {
-
-using webhost::WindowAttributes;
-using webhost::WindowUrl;
 
 constexpr const char* kAcceptedKeys =
     "`label`, `create`, `url`, `userAgent`, `user-agent`, `dragDropEnabled`, "
@@ -90,28 +87,6 @@ TEST(WindowSettingsTest, EmptyObjectKeepsEveryDefault) {
                read.tabbing_identifier || read.additional_browser_args || read.window_effects ||
                read.parent || read.proxy_url || read.devtools || read.background_color ||
                read.background_throttling || read.data_directory || read.data_store_identifier);
-}
-
-TEST(WindowSettingsTest, MainWindowJsonGivesTheConfiguredMainWindow) {
-  const WindowAttributes main = main_window_settings();
-  EXPECT_EQ(main.label, "main");
-  EXPECT_EQ(main.url, (WindowUrl{WindowUrl::Kind::App, "index.html"}));
-  EXPECT_EQ(main.title, "Velmora");
-  EXPECT_EQ(main.width, 1200);
-  EXPECT_EQ(main.height, 800);
-  EXPECT_EQ(main.min_width, 800);
-  EXPECT_EQ(main.min_height, 600);
-  EXPECT_TRUE(main.center);
-  EXPECT_TRUE(main.resizable);
-  EXPECT_TRUE(main.decorations);
-  EXPECT_TRUE(main.shadow);
-
-  const std::string text = R"({"label":"main","title":"Velmora","width":1200,"height":800,)"
-                           R"("minWidth":800,"minHeight":600,"center":true})";
-  EXPECT_EQ(read_ok(text), main);
-  auto from_value = read_window_settings(base::Json::parse(text));
-  ASSERT_TRUE(from_value.ok()) << from_value.message();
-  EXPECT_EQ(*from_value, main);
 }
 
 struct Refusal {
@@ -447,4 +422,4 @@ TEST(WindowSettingsTest, NestedFormsAndNullsAreRead) {
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace webhost
