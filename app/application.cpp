@@ -4,68 +4,40 @@
 #include "app/webview_setup.h"
 #include "base/fatal.h"
 #include "bridge/page_scripts.h"
+#include "commands/families.h"
 #include "webhost/platform_profile.h"
 
 namespace app {
-
-namespace {
-
-std::unique_ptr<bridge::Plugin> plain_plugin(std::string_view name, std::string script = {}) {
-  bridge::PluginSpec spec{std::string(name)};
-  spec.initialization_script = std::move(script);
-  return std::make_unique<bridge::Plugin>(std::move(spec));
-}
-
-// The core plugins that are more than a name: those with a page script or made by the bridge.
-struct CorePluginMaker {
-  std::string_view name;
-  std::unique_ptr<bridge::Plugin> (*make)(BridgeHost& bridge);
-};
-
-const CorePluginMaker kCorePluginMakers[] = {
-    {"path",
-     [](BridgeHost&) {
-       return plain_plugin("path", bridge::path_constants_script(webhost::host_profile()));
-     }},
-    {"event", [](BridgeHost& bridge) { return bridge.create_event_plugin(); }},
-    {"window",
-     [](BridgeHost&) {
-       return plain_plugin("window", bridge::drag_region_script(webhost::host_profile()));
-     }},
-    {"__CORVANE_CHANNEL__", [](BridgeHost& bridge) { return bridge.create_channel_plugin(); }},
-};
-
-std::unique_ptr<bridge::Plugin> make_core_plugin(std::string_view name, BridgeHost& bridge) {
-  for (const auto& maker : kCorePluginMakers) {
-    if (maker.name == name) return maker.make(bridge);
-  }
-  return plain_plugin(name);
-}
-
-}  // namespace
 
 Application::Application(Builder& builder, Context context,
                          std::unique_ptr<webhost::WindowSystem> windows)
     : invoke_key_(builder.invoke_key()),
       invoke_script_(builder.invoke_script()),
-      plugins_(builder.take_plugins()),
       context_(std::move(context)),
       windows_(std::move(windows)),
-      bridge_(std::make_unique<BridgeHost>(invoke_key_, context_, *windows_)) {}
+      bridge_(std::make_unique<BridgeHost>(invoke_key_, context_, *windows_)),
+      services_{registry_, bridge_->events(), bridge_->channel_queue(), *pool_} {}
+
+Application::~Application() = default;
 
 base::Result<std::unique_ptr<Application>> Application::build(
     Builder builder, Context context, std::unique_ptr<webhost::WindowSystem> windows) {
   std::unique_ptr<Application> application(
       new Application(builder, std::move(context), std::move(windows)));
-  application->register_core_plugins();
+  application->make_plugins(builder);
   application->bridge_->start(*application->plugins_);
   return application;
 }
 
-void Application::register_core_plugins() {
-  for (std::string_view name : kCorePluginNames) {
-    plugins_->register_plugin(make_core_plugin(name, *bridge_));
+void Application::make_plugins(Builder& builder) {
+  auto plugins = builder.take_plugins();
+  for (const commands::Family* family : commands::core_families()) {
+    plugins->register_plugin(commands::make_plugin(*family, services_));
   }
+  for (const commands::Family* family : builder.families()) {
+    plugins->register_plugin(commands::make_plugin(*family, services_));
+  }
+  plugins_ = std::move(plugins);
 }
 
 void Application::add_webview_scheme(webhost::CustomScheme scheme) {
@@ -132,10 +104,12 @@ base::Status Application::open_window(const webhost::WindowAttributes& attribute
   if (!spec) return spec.error();
   auto window = windows_->create_window(attributes, context_.default_icon);
   if (!window) return window.error();
+  registry_.add_window(**window);
   (void)bridge_->events().emit(std::string(bridge::event_names::kWindowCreated),
                                bridge::label_payload(label));
-  auto webview = windows_->create_webview(**window, attributes, std::move(spec).value());
+  auto webview = (*window)->create_webview(attributes, std::move(spec).value());
   if (!webview) return webview.error();
+  registry_.add_webview(label, **webview);
   slot->attach(*webview);
   bridge_->events().attach_webview(slot);
   (void)bridge_->events().emit(std::string(bridge::event_names::kWebviewCreated),
@@ -145,8 +119,13 @@ base::Status Application::open_window(const webhost::WindowAttributes& attribute
 
 bool Application::on_window_event(const webhost::WindowEvent& event) {
   const bool keep_open = raise_window_event(bridge_->events(), event);
-  if (event.kind == webhost::WindowEvent::Kind::Destroyed) bridge_->close_slot(event.label);
+  if (event.kind == webhost::WindowEvent::Kind::Destroyed) registry_.remove_window(event.label);
   return keep_open;
+}
+
+void Application::on_webview_destroyed(const std::string& label) {
+  registry_.remove_webview(label);
+  bridge_->close_slot(label);
 }
 
 void Application::on_drag_drop(const std::string& label, const webhost::DragDropEvent& event) {
@@ -162,6 +141,8 @@ void Application::on_page_load(const std::string& label, webhost::PageLoadEvent 
 
 void Application::on_exit() {
   plugins_->for_each([](const bridge::Plugin& plugin) { plugin.notify_exit(); });
+  pool_->shutdown();
+  bridge_->close_all_slots();
 }
 
 }  // namespace app

@@ -1,6 +1,6 @@
 #pragma once
-// The built application: plugins, context, window system and bridge, and the run loop
-// that opens the configured windows when the loop is ready.
+// The built application: plugins, context, window system, window registry, task pool and
+// bridge, and the run loop that opens the configured windows when the loop is ready.
 
 #include <functional>
 #include <memory>
@@ -12,21 +12,20 @@
 #include "app/builder.h"
 #include "app/context.h"
 #include "base/result.h"
+#include "base/task_pool.h"
+#include "commands/command.h"
+#include "webhost/window_registry.h"
 #include "webhost/window_system.h"
 
 namespace app {
 
-// The plugins the application itself registers when it is built, after the builder's.
-inline constexpr std::string_view kCorePluginNames[] = {
-    "path",    "event", "window",
-    "webview", "app",   "resources",
-    "image",   "menu",  "__CORVANE_CHANNEL__",
-};
-
 class Application final : public webhost::LoopHandler {
  public:
+  // Makes the plugins: the builder's own, then one per core command family, then one per
+  // family the builder brought. The plugin list is fixed from here on.
   static base::Result<std::unique_ptr<Application>> build(
       Builder builder, Context context, std::unique_ptr<webhost::WindowSystem> windows);
+  ~Application() override;
 
   // Runs the window event loop on the calling thread; returns the loop's exit code.
   int run();
@@ -36,12 +35,8 @@ class Application final : public webhost::LoopHandler {
   const bridge::PluginList& plugins() const { return *plugins_; }
   const std::string& invoke_key() const { return invoke_key_; }
   webhost::WindowSystem& window_system() { return *windows_; }
+  const webhost::WindowRegistry& registry() const { return registry_; }
   BridgeHost& bridge() { return *bridge_; }
-
-  // Registers a further plugin (after the core plugins).
-  void register_plugin(std::unique_ptr<bridge::Plugin> plugin) {
-    plugins_->register_plugin(std::move(plugin));
-  }
 
   // Adds a custom scheme to every web view created from now on (the test host serves its
   // baseline scheme this way).
@@ -50,11 +45,14 @@ class Application final : public webhost::LoopHandler {
   // Loop events. Failing to open the configured windows is fatal.
   void on_ready() override;
   bool on_window_event(const webhost::WindowEvent& event) override;
+  void on_webview_destroyed(const std::string& label) override;
+  // Tells the plugins, stops and joins the task pool and detaches every web view slot, in
+  // that order, while the windows still exist; the window system destroys them afterwards.
   void on_exit() override;
 
  private:
   Application(Builder& builder, Context context, std::unique_ptr<webhost::WindowSystem> windows);
-  void register_core_plugins();
+  void make_plugins(Builder& builder);
   base::Status create_configured_windows();
   base::Status open_window(const webhost::WindowAttributes& attributes);
   std::vector<webhost::PageScript> plugin_scripts() const;
@@ -63,10 +61,14 @@ class Application final : public webhost::LoopHandler {
 
   std::string invoke_key_;
   std::string invoke_script_;
-  std::unique_ptr<bridge::PluginList> plugins_;
   Context context_;
   std::unique_ptr<webhost::WindowSystem> windows_;
+  webhost::WindowRegistry registry_;
+  std::unique_ptr<base::TaskPool> pool_ = std::make_unique<base::TaskPool>();
   std::unique_ptr<BridgeHost> bridge_;
+  commands::Services services_;
+  // Declared last: plugins hold references to the services and go first.
+  std::unique_ptr<const bridge::PluginList> plugins_;
   std::vector<webhost::CustomScheme> extra_schemes_;
   mutable std::mutex main_thread_mutex_;
   std::optional<std::thread::id> main_thread_;

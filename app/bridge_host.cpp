@@ -2,8 +2,6 @@
 
 #include <variant>
 
-#include "bridge/channel_plugin.h"
-#include "bridge/event_plugin.h"
 #include "bridge/ipc_request.h"
 #include "bridge/page_scripts.h"
 #include "bridge/post_message.h"
@@ -24,14 +22,6 @@ base::Status WebviewSlot::evaluate_script(std::string script) {
 BridgeHost::BridgeHost(std::string invoke_key, const Context& context,
                        webhost::WindowSystem& windows)
     : invoke_key_(std::move(invoke_key)), context_(context), windows_(windows) {}
-
-std::unique_ptr<bridge::Plugin> BridgeHost::create_event_plugin() {
-  return bridge::create_event_plugin(events_, bridge::event_plugin_script());
-}
-
-std::unique_ptr<bridge::Plugin> BridgeHost::create_channel_plugin() {
-  return bridge::create_channel_plugin(queue_);
-}
 
 void BridgeHost::start(const bridge::PluginList& plugins) {
   dispatcher_ = std::make_unique<bridge::Dispatcher>(
@@ -57,6 +47,18 @@ void BridgeHost::close_slot(const std::string& webview_label) {
   }
   slot->detach();
   events_->detach_webview(webview_label);
+}
+
+void BridgeHost::close_all_slots() {
+  std::map<std::string, std::shared_ptr<WebviewSlot>> slots;
+  {
+    std::lock_guard lock(slots_mutex_);
+    slots.swap(slots_);
+  }
+  for (const auto& [label, slot] : slots) {
+    slot->detach();
+    events_->detach_webview(label);
+  }
 }
 
 bridge::Caller BridgeHost::caller_for(const std::shared_ptr<WebviewSlot>& slot) const {

@@ -52,10 +52,6 @@ class BridgeHost {
  public:
   BridgeHost(std::string invoke_key, const Context& context, webhost::WindowSystem& windows);
 
-  // The bridge's own plugins: "event" and the channel plugin.
-  std::unique_ptr<bridge::Plugin> create_event_plugin();
-  std::unique_ptr<bridge::Plugin> create_channel_plugin();
-
   // Starts dispatching over the plugin list, once every plugin is registered.
   void start(const bridge::PluginList& plugins);
 
@@ -66,6 +62,8 @@ class BridgeHost {
       std::shared_ptr<WebviewSlot> slot);
   // The web view is gone: its slot empties and its event listeners are dropped.
   void close_slot(const std::string& webview_label);
+  // Every slot empties (the application exits).
+  void close_all_slots();
 
   bridge::EventHub& events() { return *events_; }
   const std::shared_ptr<bridge::ChannelDataQueue>& channel_queue() const { return queue_; }

@@ -1,11 +1,13 @@
 #pragma once
-// The application builder: the plugin list, the invoke key and the invoke script rendered
-// around it, filled before the application is built from it and the context.
+// The application builder: the plugins and command families registered before the
+// application is built, the invoke key and the invoke script rendered around it.
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bridge/plugin_list.h"
+#include "commands/command.h"
 
 namespace app {
 
@@ -14,19 +16,24 @@ class Builder {
   // Draws the invoke key and renders the invoke script for this run.
   Builder();
 
+  // A plugin made before the application exists (the shell facility).
   void register_plugin(std::unique_ptr<bridge::Plugin> plugin) {
     plugins_->register_plugin(std::move(plugin));
   }
+  // A further command family, made into a plugin with the application's services after the
+  // core families. `family` must outlive the application.
+  void register_family(const commands::Family& family) { families_.push_back(&family); }
 
   const std::string& invoke_key() const { return invoke_key_; }
   const std::string& invoke_script() const { return invoke_script_; }
-  bridge::PluginList& plugins() { return *plugins_; }
   std::unique_ptr<bridge::PluginList> take_plugins() { return std::move(plugins_); }
+  const std::vector<const commands::Family*>& families() const { return families_; }
 
  private:
   std::string invoke_key_;
   std::string invoke_script_;
   std::unique_ptr<bridge::PluginList> plugins_ = std::make_unique<bridge::PluginList>();
+  std::vector<const commands::Family*> families_;
 };
 
 }  // namespace app

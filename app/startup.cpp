@@ -13,11 +13,12 @@ namespace app {
 
 namespace {
 
-Builder make_builder() {
+Builder make_builder(const StartupSteps& steps) {
   Builder builder;
   auto shell = shell::create_shell_plugin();
   if (!shell) base::fatal("valid plugin: " + shell.message());
   builder.register_plugin(std::move(shell).value());
+  for (const commands::Family* family : steps.families) builder.register_family(*family);
   return builder;
 }
 
@@ -51,7 +52,7 @@ std::unique_ptr<Application> make_application(Builder builder, Context context,
 }  // namespace
 
 void run_startup(const StartupSteps& steps) {
-  Builder builder = make_builder();
+  Builder builder = make_builder(steps);
   Context context = make_context(steps);
   auto application = make_application(std::move(builder), std::move(context), steps);
   if (steps.prepare) {

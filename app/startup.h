@@ -5,9 +5,11 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/context.h"
 #include "base/result.h"
+#include "commands/command.h"
 #include "webhost/window_system.h"
 
 namespace app {
@@ -21,7 +23,9 @@ struct StartupSteps {
   std::function<base::Result<Context>()> build_context = &app::build_context;
   // Opens the platform's window system (the runtime the application is built on).
   std::function<base::Result<std::unique_ptr<webhost::WindowSystem>>()> open_window_system = {};
-  // Runs on the built application before its loop starts (the test host adds its plugin).
+  // Further command families, registered after the core ones (the test host's own).
+  std::vector<const commands::Family*> families = {};
+  // Runs on the built application before its loop starts (the test host adds its scheme).
   std::function<base::Status(Application&)> prepare = {};
 };
 

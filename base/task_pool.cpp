@@ -19,17 +19,25 @@ TaskPool::TaskPool(size_t workers) {
 }
 
 TaskPool::~TaskPool() {
+  shutdown();
+}
+
+void TaskPool::shutdown() {
   {
     std::lock_guard lock(mutex_);
+    if (stopping_) return;
     stopping_ = true;
   }
   wake_.notify_all();
   for (Thread& worker : workers_) worker.join();
+  std::lock_guard lock(mutex_);
+  stopped_ = true;
 }
 
 void TaskPool::post(std::function<void()> task) {
   {
     std::lock_guard lock(mutex_);
+    if (stopped_) return;  // no worker is left to run it
     queue_.push_back(std::move(task));
   }
   wake_.notify_one();

@@ -144,6 +144,12 @@ std::optional<std::uint32_t> parse_channel_value(std::string_view text) {
 base::Result<std::shared_ptr<Channel>> read_channel_arg(const Invocation& call,
                                                         std::string_view key,
                                                         std::shared_ptr<ChannelDataQueue> queue) {
+  auto id = read_channel_id(call, key);
+  if (!id) return id.error();
+  return Channel::page(*id, call.webview, std::move(queue));
+}
+
+base::Result<std::uint32_t> read_channel_id(const Invocation& call, std::string_view key) {
   const auto value = find_required_arg(call, key);
   if (!value) return value.error();
   const base::Json& json = **value;
@@ -153,7 +159,7 @@ base::Result<std::shared_ptr<Channel>> read_channel_arg(const Invocation& call,
   const auto& text = json.get_ref<const std::string&>();
   const auto id = parse_channel_value(text);
   if (!id) return invalid_channel_value(text);
-  return Channel::page(*id, call.webview, std::move(queue));
+  return *id;
 }
 
 }  // namespace bridge

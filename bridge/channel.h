@@ -112,6 +112,12 @@ std::optional<std::uint32_t> parse_decimal_u32(std::string_view text);
 // not of that form.
 std::optional<std::uint32_t> parse_channel_value(std::string_view text);
 
+// Reads the channel argument `key` of a call: the id of the page channel it names. The
+// failure text is the call's whole failure value: the invalid-args text when the argument is
+// missing or not a string, the invalid channel value text when the string is not a channel
+// value.
+base::Result<std::uint32_t> read_channel_id(const Invocation& call, std::string_view key);
+
 // Reads the channel argument `key` of a call and opens a page channel on the calling web
 // view. The failure text is the call's whole failure value: the invalid-args text when
 // the argument is missing or not a string, the invalid channel value text when the

@@ -5,13 +5,11 @@
 namespace bridge {
 
 void PluginList::register_plugin(std::unique_ptr<Plugin> plugin) {
-  std::lock_guard lock(mutex_);
   std::erase_if(plugins_, [&](const auto& known) { return known->name() == plugin->name(); });
   plugins_.push_back(std::move(plugin));
 }
 
 Routed PluginList::route(std::string_view plugin, Invocation& call) const {
-  std::lock_guard lock(mutex_);
   for (const auto& candidate : plugins_) {
     if (candidate->name() != plugin) continue;
     return candidate->handle(call) ? Routed::Handled : Routed::CommandNotFound;
@@ -20,7 +18,6 @@ Routed PluginList::route(std::string_view plugin, Invocation& call) const {
 }
 
 bool PluginList::allows_navigation(const std::string& url) const {
-  std::lock_guard lock(mutex_);
   return std::all_of(plugins_.begin(), plugins_.end(),
                      [&](const auto& plugin) { return plugin->allows_navigation(url); });
 }
@@ -32,7 +29,6 @@ std::vector<std::string> PluginList::names() const {
 }
 
 size_t PluginList::size() const {
-  std::lock_guard lock(mutex_);
   return plugins_.size();
 }
 

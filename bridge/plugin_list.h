@@ -1,9 +1,12 @@
 #pragma once
 // The application's plugins in registration order. Registering a plugin drops every
 // earlier plugin of the same name and appends the new one at the end.
+//
+// The list is filled before the application starts and only read afterwards (the
+// application holds it const), so reading takes no lock and a plugin's handler or hook may
+// itself walk the list, for example to collect page scripts for a window it opens.
 
 #include <memory>
-#include <mutex>
 #include <string_view>
 #include <vector>
 
@@ -17,10 +20,9 @@ class PluginList {
  public:
   void register_plugin(std::unique_ptr<Plugin> plugin);
 
-  // Calls `visit` for each plugin in registration order, under the list's lock.
+  // Calls `visit` for each plugin in registration order.
   template <class Visit>
   void for_each(Visit&& visit) const {
-    std::lock_guard lock(mutex_);
     for (const auto& plugin : plugins_) visit(*plugin);
   }
 
@@ -34,7 +36,6 @@ class PluginList {
   size_t size() const;
 
  private:
-  mutable std::mutex mutex_;
   std::vector<std::unique_ptr<Plugin>> plugins_;
 };
 

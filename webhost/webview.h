@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "webhost/scheme.h"
+#include "webhost/window_state.h"
 
 namespace webhost {
 
@@ -60,6 +62,9 @@ class Webview {
   virtual const std::string& label() const = 0;
   // The address of the current document.
   virtual std::string url() const = 0;
+  virtual WebviewState state() const = 0;
+  // Applies every member the change sets.
+  virtual base::Status apply(const WebviewChange& change) = 0;
   // Runs a script in the current document; the result is not read.
   virtual void evaluate_script(const std::string& script) = 0;
 };

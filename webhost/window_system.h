@@ -11,15 +11,29 @@
 #include "webhost/image.h"
 #include "webhost/webview.h"
 #include "webhost/window_attributes.h"
+#include "webhost/window_state.h"
 
 namespace webhost {
 
+// Lifetime: a window and its web views belong to the window system. Before a web view is
+// freed its destruction is reported (LoopHandler::on_webview_destroyed), and before a window
+// is freed its web views' destruction and then its own (WindowEvent::Kind::Destroyed) are
+// reported, so that a holder of a pointer can let go of it in time. Every member of Window
+// and Webview is called on the loop's thread.
 class Window {
  public:
   virtual ~Window() = default;
   virtual const std::string& label() const = 0;
-  // Asks the window to close, as its close button does.
+  virtual WindowState state() const = 0;
+  // Applies every member the change sets; fails with a text when the window refuses one.
+  virtual base::Status apply(const WindowChange& change) = 0;
+  // Asks the window to close, as its close button does: the close request is reported first.
   virtual void request_close() = 0;
+  // Closes the window at once, without a close request.
+  virtual void destroy() = 0;
+  // Creates a web view filling the window's client area and starts loading its first address.
+  virtual base::Result<Webview*> create_webview(const WindowAttributes& attributes,
+                                                WebviewSpec spec) = 0;
 };
 
 // Something that happened to a window. Sizes and positions are physical pixels.
@@ -50,6 +64,8 @@ class LoopHandler {
   virtual void on_ready() = 0;
   // A window event. For CloseRequested, returning true keeps the window open.
   virtual bool on_window_event(const WindowEvent&) { return false; }
+  // A web view is about to be freed; the pointer must not be used after this returns.
+  virtual void on_webview_destroyed(const std::string& /*label*/) {}
   // The last window is gone. Returning true keeps the loop running.
   virtual bool on_exit_requested() { return false; }
   // The loop is about to end: tear down windows and tell plugins.
@@ -65,15 +81,12 @@ class WindowSystem {
   virtual base::Result<Window*> create_window(const WindowAttributes& attributes,
                                               const RgbaImage& icon) = 0;
 
-  // Creates the web view of a window, filling its client area, and starts loading the
-  // first address. Runs on the loop's thread.
-  virtual base::Result<Webview*> create_webview(Window& window, const WindowAttributes& attributes,
-                                                WebviewSpec spec) = 0;
-
   // Runs the event loop on the calling thread until it ends; returns its exit code.
   virtual int run(LoopHandler& handler) = 0;
 
-  // Runs `task` on the loop's thread soon. Safe to call from any thread.
+  // Queues `task` to run on the loop's thread. Safe to call from any thread. The task never
+  // runs inside this call, also not when it is made on the loop's thread, before the loop
+  // runs or after it ended (a task queued after the end never runs).
   virtual void post(std::function<void()> task) = 0;
 };
 

@@ -1,11 +1,14 @@
 #pragma once
-// One top-level GtkWindow made from a window attributes record.
+// One top-level GtkWindow made from a window attributes record: its state snapshot, the
+// changes it applies, its web view and the window events it reports.
 
 #include <gtk/gtk.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "platform/gtk/gobject_ptr.h"
 #include "webhost/image.h"
 #include "webhost/window_attributes.h"
 #include "webhost/window_system.h"
@@ -22,12 +25,17 @@ class GtkAppWindow final : public webhost::Window {
   ~GtkAppWindow() override;
 
   const std::string& label() const override { return label_; }
+  webhost::WindowState state() const override;
+  base::Status apply(const webhost::WindowChange& change) override;
   void request_close() override;
+  void destroy() override;
+  base::Result<webhost::Webview*> create_webview(const webhost::WindowAttributes& attributes,
+                                                 webhost::WebviewSpec spec) override;
+
   // Tells the application that the system theme changed.
   void report_theme(bool dark);
 
-  GtkWindow* widget() const { return window_; }
-  void set_webview(std::unique_ptr<GtkWebview> webview);
+  GtkWindow* widget() const { return window_.get(); }
   GtkWebview* webview() const { return webview_.get(); }
 
  private:
@@ -41,11 +49,24 @@ class GtkAppWindow final : public webhost::Window {
   webhost::WindowEvent event(webhost::WindowEvent::Kind kind) const;
   void inner_size(webhost::WindowEvent& event) const;
   bool report(const webhost::WindowEvent& event);
+  void report_webview_destroyed();
+  double scale() const;
+  void apply_size_limits();
+  void apply_flags(const webhost::WindowChange& change);
+  void apply_geometry(const webhost::WindowChange& change);
+  void center();
 
   GtkWindowSystem& system_;
   std::string label_;
-  GtkWindow* window_ = nullptr;
+  GObjectPtr<GtkWindow> window_;
   std::unique_ptr<GtkWebview> webview_;
+  // What GTK keeps no property for: the client-area limits in physical pixels, the two
+  // title-bar buttons and a theme forced on this window.
+  std::optional<webhost::PhysicalSize> min_size_;
+  std::optional<webhost::PhysicalSize> max_size_;
+  bool maximizable_ = true;
+  bool minimizable_ = true;
+  std::optional<webhost::Theme> theme_;
   // Last reported geometry, so that only changes are reported.
   uint32_t width_ = 0, height_ = 0;
   int32_t x_ = INT32_MIN, y_ = INT32_MIN;

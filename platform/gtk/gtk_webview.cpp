@@ -1,6 +1,7 @@
 #include "platform/gtk/gtk_webview.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/gtk/gtk_drag_drop.h"
 #include "platform/gtk/gtk_scheme_request.h"
@@ -22,14 +23,15 @@ GdkRGBA to_rgba(const webhost::Color& color, bool opaque) {
 }  // namespace
 
 GtkWebview::GtkWebview(GtkWindow* parent, WebKitWebContext* context,
-                       const webhost::WindowAttributes& attributes, webhost::WebviewSpec spec)
-    : spec_(std::move(spec)) {
+                       const webhost::WindowAttributes& attributes, webhost::WebviewSpec spec,
+                       std::function<void()> on_destroyed)
+    : spec_(std::move(spec)), on_destroyed_(std::move(on_destroyed)) {
   WebKitUserContentManager* content = webkit_user_content_manager_new();
-  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
-                                       "user-content-manager", content, nullptr));
+  view_ = GObjectPtr<WebKitWebView>::adopt(WEBKIT_WEB_VIEW(g_object_new(
+      WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, nullptr)));
   g_object_unref(content);
-  g_object_ref_sink(view_);
-  g_object_set_data(G_OBJECT(view_), kOwnerKey, this);
+  g_object_ref_sink(view_.get());
+  g_object_set_data(G_OBJECT(view_.get()), kOwnerKey, this);
 
   apply_settings(attributes);
   apply_background(attributes);
@@ -38,22 +40,21 @@ GtkWebview::GtkWebview(GtkWindow* parent, WebKitWebContext* context,
   connect_signals();
   connect_zoom(attributes.zoom_hotkeys_enabled);
   if (spec_.hooks.drag_drop) {
-    drag_drop_ = std::make_unique<DragDropTarget>(GTK_WIDGET(view_), spec_.hooks.drag_drop);
+    drag_drop_ = std::make_unique<DragDropTarget>(GTK_WIDGET(view_.get()), spec_.hooks.drag_drop);
   }
 
-  gtk_container_add(GTK_CONTAINER(parent), GTK_WIDGET(view_));
-  gtk_widget_show(GTK_WIDGET(view_));
-  webkit_web_view_load_uri(view_, spec_.url.c_str());
+  gtk_container_add(GTK_CONTAINER(parent), GTK_WIDGET(view_.get()));
+  gtk_widget_show(GTK_WIDGET(view_.get()));
+  webkit_web_view_load_uri(view_.get(), spec_.url.c_str());
 }
 
 GtkWebview::~GtkWebview() {
   drag_drop_.reset();
-  if (!view_) return;
-  g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(view_), this);
-  g_signal_handlers_disconnect_by_data(view_, this);
-  g_object_set_data(G_OBJECT(view_), kOwnerKey, nullptr);
-  gtk_widget_destroy(GTK_WIDGET(view_));
-  g_object_unref(view_);
+  if (!view_.get()) return;
+  g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(view_.get()), this);
+  g_signal_handlers_disconnect_by_data(view_.get(), this);
+  g_object_set_data(G_OBJECT(view_.get()), kOwnerKey, nullptr);
+  gtk_widget_destroy(GTK_WIDGET(view_.get()));
 }
 
 GtkWebview* GtkWebview::from(WebKitWebView* view) {
@@ -61,18 +62,57 @@ GtkWebview* GtkWebview::from(WebKitWebView* view) {
 }
 
 std::string GtkWebview::url() const {
-  const char* uri = view_ ? webkit_web_view_get_uri(view_) : nullptr;
+  const char* uri = view_.get() ? webkit_web_view_get_uri(view_.get()) : nullptr;
   return uri ? uri : "";
 }
 
+webhost::WebviewState GtkWebview::state() const {
+  webhost::WebviewState state;
+  state.url = url();
+  if (!view_) return state;
+  GtkWidget* widget = GTK_WIDGET(view_.get());
+  const double scale = gtk_widget_get_scale_factor(widget);
+  GtkAllocation area{};
+  gtk_widget_get_allocation(widget, &area);
+  state.position = {static_cast<int32_t>(area.x * scale), static_cast<int32_t>(area.y * scale)};
+  state.size = {static_cast<uint32_t>(area.width * scale),
+                static_cast<uint32_t>(area.height * scale)};
+  state.zoom = webkit_web_view_get_zoom_level(view_.get());
+  return state;
+}
+
+// The view fills its window, so a position or size of its own is not applied: the window's
+// geometry decides both.
+base::Status GtkWebview::apply(const webhost::WebviewChange& change) {
+  if (!view_) return base::fail("the web view " + label() + " no longer exists");
+  WebKitWebView* view = view_.get();
+  if (change.url) webkit_web_view_load_uri(view, change.url->c_str());
+  if (change.zoom) webkit_web_view_set_zoom_level(view, *change.zoom);
+  if (change.background_color) {
+    const GdkRGBA white{1, 1, 1, 1};
+    const GdkRGBA colour =
+        *change.background_color
+            ? to_rgba(**change.background_color, (*change.background_color)->alpha != 0)
+            : white;
+    webkit_web_view_set_background_color(view, &colour);
+  }
+  if (change.focus) gtk_widget_grab_focus(GTK_WIDGET(view));
+  return {};
+}
+
+void GtkWebview::close() {
+  if (view_) gtk_widget_destroy(GTK_WIDGET(view_.get()));
+}
+
 void GtkWebview::evaluate_script(const std::string& script) {
-  if (!view_) return;
-  webkit_web_view_evaluate_javascript(view_, script.data(), static_cast<gssize>(script.size()),
-                                      nullptr, nullptr, nullptr, nullptr, nullptr);
+  if (!view_.get()) return;
+  webkit_web_view_evaluate_javascript(view_.get(), script.data(),
+                                      static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+                                      nullptr, nullptr);
 }
 
 void GtkWebview::apply_settings(const webhost::WindowAttributes& attributes) {
-  WebKitSettings* settings = webkit_web_view_get_settings(view_);
+  WebKitSettings* settings = webkit_web_view_get_settings(view_.get());
   webkit_settings_set_enable_javascript(settings, !attributes.javascript_disabled);
   webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
   webkit_settings_set_enable_developer_extras(settings, FALSE);
@@ -85,16 +125,16 @@ void GtkWebview::apply_settings(const webhost::WindowAttributes& attributes) {
 void GtkWebview::apply_background(const webhost::WindowAttributes& attributes) {
   if (attributes.transparent) {
     GdkRGBA clear{0, 0, 0, 0};
-    webkit_web_view_set_background_color(view_, &clear);
+    webkit_web_view_set_background_color(view_.get(), &clear);
   } else if (attributes.background_color) {
     GdkRGBA colour = to_rgba(*attributes.background_color, attributes.background_color->alpha != 0);
-    webkit_web_view_set_background_color(view_, &colour);
+    webkit_web_view_set_background_color(view_.get(), &colour);
   }
 }
 
 void GtkWebview::install_post_message() {
   if (!spec_.hooks.post_message) return;
-  WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view_);
+  WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view_.get());
   g_signal_connect(content, "script-message-received::velmoraIpc",
                    G_CALLBACK(&GtkWebview::on_script_message), this);
   webkit_user_content_manager_register_script_message_handler_in_world(content, kPostMessageHandler,
@@ -117,7 +157,7 @@ void GtkWebview::on_script_message(WebKitUserContentManager*, WebKitJavascriptRe
                                    gpointer data) {
   auto* self = static_cast<GtkWebview*>(data);
   JSCValue* value = webkit_javascript_result_get_js_value(result);
-  if (!self->view_ || !jsc_value_is_object(value)) return;
+  if (!self->view_.get() || !jsc_value_is_object(value)) return;
   JSCValue* url = jsc_value_object_get_property(value, "url");
   JSCValue* message = jsc_value_object_get_property(value, "message");
   if (jsc_value_is_string(url) && jsc_value_is_string(message)) {
@@ -132,7 +172,7 @@ void GtkWebview::on_script_message(WebKitUserContentManager*, WebKitJavascriptRe
 }
 
 void GtkWebview::install_scripts() {
-  WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view_);
+  WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view_.get());
   for (const auto& script : spec_.scripts) {
     WebKitUserScript* user_script =
         webkit_user_script_new(script.source.c_str(),
@@ -145,27 +185,27 @@ void GtkWebview::install_scripts() {
 }
 
 void GtkWebview::connect_signals() {
-  g_signal_connect(view_, "decide-policy", G_CALLBACK(&GtkWebview::on_decide_policy), this);
-  g_signal_connect(view_, "load-changed", G_CALLBACK(&GtkWebview::on_load_changed), this);
-  g_signal_connect(view_, "create", G_CALLBACK(&GtkWebview::on_create), this);
-  g_signal_connect(view_, "close", G_CALLBACK(&GtkWebview::on_close), this);
-  g_signal_connect(view_, "destroy", G_CALLBACK(&GtkWebview::on_destroy), this);
+  g_signal_connect(view_.get(), "decide-policy", G_CALLBACK(&GtkWebview::on_decide_policy), this);
+  g_signal_connect(view_.get(), "load-changed", G_CALLBACK(&GtkWebview::on_load_changed), this);
+  g_signal_connect(view_.get(), "create", G_CALLBACK(&GtkWebview::on_create), this);
+  g_signal_connect(view_.get(), "close", G_CALLBACK(&GtkWebview::on_close), this);
+  g_signal_connect(view_.get(), "destroy", G_CALLBACK(&GtkWebview::on_destroy), this);
 }
 
 // With zoom hotkeys on, Control with the wheel or with +, - and 0 zooms the page; with them
 // off the page is never zoomed by the user, and touchpad pinches are kept from the page scale.
 void GtkWebview::connect_zoom(bool zoom_hotkeys_enabled) {
   if (zoom_hotkeys_enabled) {
-    g_signal_connect(view_, "scroll-event", G_CALLBACK(&GtkWebview::on_zoom_scroll), this);
-    g_signal_connect(view_, "key-press-event", G_CALLBACK(&GtkWebview::on_zoom_key), this);
+    g_signal_connect(view_.get(), "scroll-event", G_CALLBACK(&GtkWebview::on_zoom_scroll), this);
+    g_signal_connect(view_.get(), "key-press-event", G_CALLBACK(&GtkWebview::on_zoom_key), this);
   } else {
-    g_signal_connect(view_, "event", G_CALLBACK(&GtkWebview::on_pinch), this);
+    g_signal_connect(view_.get(), "event", G_CALLBACK(&GtkWebview::on_pinch), this);
   }
 }
 
 void GtkWebview::zoom_by(double factor) {
-  const double level = factor == 0 ? 1.0 : webkit_web_view_get_zoom_level(view_) * factor;
-  webkit_web_view_set_zoom_level(view_, std::clamp(level, kMinZoom, kMaxZoom));
+  const double level = factor == 0 ? 1.0 : webkit_web_view_get_zoom_level(view_.get()) * factor;
+  webkit_web_view_set_zoom_level(view_.get(), std::clamp(level, kMinZoom, kMaxZoom));
 }
 
 gboolean GtkWebview::on_zoom_scroll(GtkWidget*, GdkEventScroll* event, gpointer data) {
@@ -269,17 +309,19 @@ GtkWidget* GtkWebview::on_create(WebKitWebView*, WebKitNavigationAction*, gpoint
 void GtkWebview::on_close(WebKitWebView*, gpointer data) {
   // The page closed itself: the web view goes, its window stays open without a page.
   auto* self = static_cast<GtkWebview*>(data);
-  gtk_widget_destroy(GTK_WIDGET(self->view_));
+  gtk_widget_destroy(GTK_WIDGET(self->view_.get()));
 }
 
 void GtkWebview::on_destroy(GtkWidget*, gpointer data) {
   auto* self = static_cast<GtkWebview*>(data);
-  g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(self->view_), self);
+  // Whoever holds this web view lets go of it now, while the view still exists.
+  if (self->on_destroyed_) std::exchange(self->on_destroyed_, nullptr)();
+  g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(self->view_.get()),
+                                       self);
   self->drag_drop_.reset();
-  g_signal_handlers_disconnect_by_data(self->view_, self);
-  g_object_set_data(G_OBJECT(self->view_), kOwnerKey, nullptr);
-  g_object_unref(self->view_);
-  self->view_ = nullptr;
+  g_signal_handlers_disconnect_by_data(self->view_.get(), self);
+  g_object_set_data(G_OBJECT(self->view_.get()), kOwnerKey, nullptr);
+  self->view_.reset();
 }
 
 }  // namespace platform::gtk

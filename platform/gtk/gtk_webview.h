@@ -5,9 +5,11 @@
 
 #include <webkit2/webkit2.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "platform/gtk/gobject_ptr.h"
 #include "webhost/webview.h"
 #include "webhost/window_attributes.h"
 
@@ -17,20 +19,28 @@ class DragDropTarget;
 
 class GtkWebview final : public webhost::Webview {
  public:
+  // `on_destroyed` is called once when the view is destroyed (the page closed itself, or
+  // close() was called), before the view is released.
   GtkWebview(GtkWindow* parent, WebKitWebContext* context,
-             const webhost::WindowAttributes& attributes, webhost::WebviewSpec spec);
+             const webhost::WindowAttributes& attributes, webhost::WebviewSpec spec,
+             std::function<void()> on_destroyed);
   ~GtkWebview() override;
 
   const std::string& label() const override { return spec_.label; }
   std::string url() const override;
+  webhost::WebviewState state() const override;
+  base::Status apply(const webhost::WebviewChange& change) override;
   void evaluate_script(const std::string& script) override;
+
+  // Destroys the view now, reporting it; nothing happens when it is already gone.
+  void close();
 
   // The host's handler for a custom-scheme request made by this web view's pages.
   void handle_scheme_request(WebKitURISchemeRequest* request);
   // The GtkWebview that owns a WebKitWebView, or null.
   static GtkWebview* from(WebKitWebView* view);
 
-  bool alive() const { return view_ != nullptr; }
+  bool alive() const { return static_cast<bool>(view_); }
 
  private:
   void apply_settings(const webhost::WindowAttributes& attributes);
@@ -53,7 +63,8 @@ class GtkWebview final : public webhost::Webview {
   void zoom_by(double factor);
 
   webhost::WebviewSpec spec_;
-  WebKitWebView* view_ = nullptr;
+  std::function<void()> on_destroyed_;
+  GObjectPtr<WebKitWebView> view_;
   std::unique_ptr<DragDropTarget> drag_drop_;
 };
 

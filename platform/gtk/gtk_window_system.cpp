@@ -7,23 +7,10 @@
 #include "platform/gtk/gtk_app_window.h"
 #include "platform/gtk/gtk_scheme_request.h"
 #include "platform/gtk/gtk_webview.h"
+#include "platform/gtk/main_loop.h"
 #include "webhost/profile_folder.h"
 
 namespace platform::gtk {
-
-namespace {
-
-gboolean run_posted_task(gpointer data) {
-  auto* task = static_cast<std::function<void()>*>(data);
-  (*task)();
-  return G_SOURCE_REMOVE;
-}
-
-void delete_posted_task(gpointer data) {
-  delete static_cast<std::function<void()>*>(data);
-}
-
-}  // namespace
 
 base::Result<std::unique_ptr<webhost::WindowSystem>> GtkWindowSystem::open() {
   if (!gtk_init_check(nullptr, nullptr)) {
@@ -45,20 +32,19 @@ base::Result<webhost::Window*> GtkWindowSystem::create_window(
   return windows_.back().get();
 }
 
-base::Result<webhost::Webview*> GtkWindowSystem::create_webview(
-    webhost::Window& window, const webhost::WindowAttributes& attributes,
-    webhost::WebviewSpec spec) {
-  auto& parent = static_cast<GtkAppWindow&>(window);
+base::Result<WebKitWebContext*> GtkWindowSystem::web_context_for(
+    const webhost::WindowAttributes& attributes, const webhost::WebviewSpec& spec) {
   if (auto created = webhost::create_folder_with_parents(spec.profile_folder); !created) {
     return created.error();
   }
-  WebKitWebContext* context = contexts_.for_folder(
-      {spec.profile_folder, spec.language,
-       attributes.proxy_url ? std::optional<std::string>(*attributes.proxy_url) : std::nullopt});
+  WebKitWebContext* context =
+      contexts_.for_folder({spec.profile_folder, spec.language, attributes.proxy_url});
   for (const auto& scheme : spec.schemes) contexts_.register_scheme(context, scheme.name);
-  parent.set_webview(
-      std::make_unique<GtkWebview>(parent.widget(), context, attributes, std::move(spec)));
-  return static_cast<webhost::Webview*>(parent.webview());
+  return context;
+}
+
+void GtkWindowSystem::report_webview_destroyed(const std::string& label) {
+  if (handler_ && running_) handler_->on_webview_destroyed(label);
 }
 
 void GtkWindowSystem::on_scheme_request(WebKitURISchemeRequest* request, gpointer) {
@@ -105,8 +91,7 @@ int GtkWindowSystem::run(webhost::LoopHandler& handler) {
 }
 
 void GtkWindowSystem::post(std::function<void()> task) {
-  g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, &run_posted_task,
-                             new std::function<void()>(std::move(task)), &delete_posted_task);
+  post_to_main_loop(std::move(task));
 }
 
 void GtkWindowSystem::window_destroyed(GtkAppWindow* window) {

@@ -21,9 +21,6 @@ class GtkWindowSystem final : public webhost::WindowSystem {
 
   base::Result<webhost::Window*> create_window(const webhost::WindowAttributes& attributes,
                                                const webhost::RgbaImage& icon) override;
-  base::Result<webhost::Webview*> create_webview(webhost::Window& window,
-                                                 const webhost::WindowAttributes& attributes,
-                                                 webhost::WebviewSpec spec) override;
   int run(webhost::LoopHandler& handler) override;
   void post(std::function<void()> task) override;
 
@@ -31,13 +28,19 @@ class GtkWindowSystem final : public webhost::WindowSystem {
   bool report(const webhost::WindowEvent& event);
   // Called by a window when GTK has destroyed it.
   void window_destroyed(GtkAppWindow* window);
+  // Passes on that a web view is about to be released.
+  void report_webview_destroyed(const std::string& label);
+  // The web context of a new web view: its profile folder created, its custom schemes
+  // registered.
+  base::Result<WebKitWebContext*> web_context_for(const webhost::WindowAttributes& attributes,
+                                                  const webhost::WebviewSpec& spec);
+  bool theme_is_dark() const;
 
  private:
   GtkWindowSystem();
   void end_loop();
   static void on_scheme_request(WebKitURISchemeRequest* request, gpointer);
   static void on_theme_setting(GObject*, GParamSpec*, gpointer self);
-  bool theme_is_dark() const;
 
   WebContexts contexts_;
   webhost::LoopHandler* handler_ = nullptr;

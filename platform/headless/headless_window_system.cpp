@@ -4,8 +4,128 @@
 
 namespace platform::headless {
 
+namespace {
+
+using webhost::WindowChange;
+using webhost::WindowState;
+
+// The fake's scale factor is 1: logical and physical pixels agree.
+std::uint32_t pixels(double logical) {
+  return static_cast<std::uint32_t>(std::max(0.0, logical + 0.5));
+}
+
+webhost::PhysicalPosition centred(webhost::PhysicalSize size) {
+  const auto desktop = HeadlessWindowSystem::kDesktop;
+  return {static_cast<std::int32_t>(desktop.width - std::min(size.width, desktop.width)) / 2,
+          static_cast<std::int32_t>(desktop.height - std::min(size.height, desktop.height)) / 2};
+}
+
+WindowState initial_state(const webhost::WindowAttributes& a) {
+  WindowState state;
+  state.title = a.title;
+  state.inner_size = {pixels(a.width), pixels(a.height)};
+  state.outer_size = state.inner_size;
+  if (a.center) {
+    state.outer_position = centred(state.outer_size);
+  } else if (a.x && a.y) {
+    state.outer_position = {static_cast<std::int32_t>(*a.x), static_cast<std::int32_t>(*a.y)};
+  }
+  state.inner_position = state.outer_position;
+  state.fullscreen = a.fullscreen;
+  state.maximized = a.maximized;
+  state.focused = a.focus && a.visible;
+  state.decorated = a.decorations;
+  state.resizable = a.resizable;
+  state.maximizable = a.maximizable;
+  state.minimizable = a.minimizable;
+  state.closable = a.closable;
+  state.visible = a.visible;
+  state.always_on_top = a.always_on_top;
+  state.always_on_bottom = a.always_on_bottom;
+  state.skip_taskbar = a.skip_taskbar;
+  state.focusable = a.focusable;
+  state.theme = a.theme.value_or(webhost::Theme::Light);
+  return state;
+}
+
+// A setting that the state snapshot shows as it was set.
+template <auto From, auto To>
+void copy_if_set(const WindowChange& change, WindowState& state) {
+  if (const auto& value = change.*From) state.*To = *value;
+}
+
+using StateCopy = void (*)(const WindowChange&, WindowState&);
+constexpr StateCopy kStateCopies[] = {
+    &copy_if_set<&WindowChange::title, &WindowState::title>,
+    &copy_if_set<&WindowChange::inner_size, &WindowState::inner_size>,
+    &copy_if_set<&WindowChange::inner_size, &WindowState::outer_size>,
+    &copy_if_set<&WindowChange::outer_position, &WindowState::outer_position>,
+    &copy_if_set<&WindowChange::outer_position, &WindowState::inner_position>,
+    &copy_if_set<&WindowChange::fullscreen, &WindowState::fullscreen>,
+    &copy_if_set<&WindowChange::minimized, &WindowState::minimized>,
+    &copy_if_set<&WindowChange::maximized, &WindowState::maximized>,
+    &copy_if_set<&WindowChange::decorated, &WindowState::decorated>,
+    &copy_if_set<&WindowChange::resizable, &WindowState::resizable>,
+    &copy_if_set<&WindowChange::maximizable, &WindowState::maximizable>,
+    &copy_if_set<&WindowChange::minimizable, &WindowState::minimizable>,
+    &copy_if_set<&WindowChange::closable, &WindowState::closable>,
+    &copy_if_set<&WindowChange::visible, &WindowState::visible>,
+    &copy_if_set<&WindowChange::enabled, &WindowState::enabled>,
+    &copy_if_set<&WindowChange::always_on_top, &WindowState::always_on_top>,
+    &copy_if_set<&WindowChange::always_on_bottom, &WindowState::always_on_bottom>,
+    &copy_if_set<&WindowChange::skip_taskbar, &WindowState::skip_taskbar>,
+    &copy_if_set<&WindowChange::focusable, &WindowState::focusable>,
+};
+
+}  // namespace
+
+HeadlessWebview::HeadlessWebview(webhost::WebviewSpec spec) : spec_(std::move(spec)) {
+  state_.url = spec_.url;
+}
+
+base::Status HeadlessWebview::apply(const webhost::WebviewChange& change) {
+  if (change.url) state_.url = *change.url;
+  if (change.position) state_.position = *change.position;
+  if (change.size) state_.size = *change.size;
+  if (change.zoom) state_.zoom = *change.zoom;
+  if (change.background_color) background_ = *change.background_color;
+  return {};
+}
+
+HeadlessWindow::HeadlessWindow(HeadlessWindowSystem& system, webhost::WindowAttributes attributes,
+                               webhost::RgbaImage icon)
+    : system_(system),
+      attributes_(std::move(attributes)),
+      state_(initial_state(attributes_)),
+      icon_(std::move(icon)) {}
+
+base::Status HeadlessWindow::apply(const WindowChange& change) {
+  for (StateCopy copy : kStateCopies) copy(change, state_);
+  if (change.min_inner_size) min_size_ = *change.min_inner_size;
+  if (change.max_inner_size) max_size_ = *change.max_inner_size;
+  if (change.theme) state_.theme = change.theme->value_or(webhost::Theme::Light);
+  if (change.icon) icon_ = *change.icon;
+  if (change.center) state_.inner_position = state_.outer_position = centred(state_.outer_size);
+  if (change.focus) state_.focused = true;
+  return {};
+}
+
 void HeadlessWindow::request_close() {
   system_.close(this);
+}
+
+void HeadlessWindow::destroy() {
+  system_.destroy(this);
+}
+
+base::Result<webhost::Webview*> HeadlessWindow::create_webview(const webhost::WindowAttributes&,
+                                                               webhost::WebviewSpec spec) {
+  webviews_.push_back(std::make_unique<HeadlessWebview>(std::move(spec)));
+  auto& webview = *webviews_.back();
+  webhost::WebviewChange fill;
+  fill.size = state_.inner_size;
+  (void)webview.apply(fill);
+  return static_cast<webhost::Webview*>(&webview);
 }
 
 base::Result<webhost::Window*> HeadlessWindowSystem::create_window(
@@ -13,13 +133,6 @@ base::Result<webhost::Window*> HeadlessWindowSystem::create_window(
   std::lock_guard lock(mutex_);
   windows_.push_back(std::make_unique<HeadlessWindow>(*this, attributes, icon));
   return windows_.back().get();
-}
-
-base::Result<webhost::Webview*> HeadlessWindowSystem::create_webview(
-    webhost::Window& window, const webhost::WindowAttributes&, webhost::WebviewSpec spec) {
-  auto& parent = static_cast<HeadlessWindow&>(window);
-  parent.set_webview(std::make_unique<HeadlessWebview>(std::move(spec)));
-  return static_cast<webhost::Webview*>(parent.webview());
 }
 
 int HeadlessWindowSystem::run(webhost::LoopHandler& handler) {
@@ -69,7 +182,25 @@ HeadlessWindow* HeadlessWindowSystem::find(std::string_view label) const {
   return nullptr;
 }
 
+bool HeadlessWindowSystem::report(const webhost::WindowEvent& event) {
+  return handler_ != nullptr && handler_->on_window_event(event);
+}
+
 void HeadlessWindowSystem::close(HeadlessWindow* window) {
+  webhost::WindowEvent request;
+  request.kind = webhost::WindowEvent::Kind::CloseRequested;
+  request.label = window->label();
+  if (!report(request)) destroy(window);
+}
+
+void HeadlessWindowSystem::destroy(HeadlessWindow* window) {
+  if (handler_ != nullptr) {
+    for (const auto& webview : window->webviews_) handler_->on_webview_destroyed(webview->label());
+  }
+  webhost::WindowEvent destroyed;
+  destroyed.kind = webhost::WindowEvent::Kind::Destroyed;
+  destroyed.label = window->label();
+  report(destroyed);
   bool last = false;
   {
     std::lock_guard lock(mutex_);

@@ -1,5 +1,6 @@
 #pragma once
-// The headless window system: an in-process fake for tests. Windows are records; the
+// The headless window system: an in-process fake for tests. Windows and web views are
+// records that apply change records to their state snapshot as a real backend would; the
 // loop runs posted tasks on the calling thread until the last window closes.
 
 #include <condition_variable>
@@ -15,50 +16,68 @@ namespace platform::headless {
 
 class HeadlessWindowSystem;
 
-// A web view record: what it was created with and the scripts evaluated in it.
+// A web view record: what it was created with, its state and the scripts evaluated in it.
 class HeadlessWebview final : public webhost::Webview {
  public:
-  explicit HeadlessWebview(webhost::WebviewSpec spec) : spec_(std::move(spec)) {}
+  explicit HeadlessWebview(webhost::WebviewSpec spec);
   const std::string& label() const override { return spec_.label; }
-  std::string url() const override { return spec_.url; }
+  std::string url() const override { return state_.url; }
+  webhost::WebviewState state() const override { return state_; }
+  base::Status apply(const webhost::WebviewChange& change) override;
   void evaluate_script(const std::string& script) override { evaluated_.push_back(script); }
 
   const webhost::WebviewSpec& spec() const { return spec_; }
   const std::vector<std::string>& evaluated() const { return evaluated_; }
+  const std::optional<webhost::Color>& background_color() const { return background_; }
 
  private:
   webhost::WebviewSpec spec_;
+  webhost::WebviewState state_;
+  std::optional<webhost::Color> background_;
   std::vector<std::string> evaluated_;
 };
 
 class HeadlessWindow final : public webhost::Window {
  public:
   HeadlessWindow(HeadlessWindowSystem& system, webhost::WindowAttributes attributes,
-                 webhost::RgbaImage icon)
-      : system_(system), attributes_(std::move(attributes)), icon_(std::move(icon)) {}
+                 webhost::RgbaImage icon);
 
   const std::string& label() const override { return attributes_.label; }
+  webhost::WindowState state() const override { return state_; }
+  base::Status apply(const webhost::WindowChange& change) override;
   void request_close() override;
+  void destroy() override;
+  base::Result<webhost::Webview*> create_webview(const webhost::WindowAttributes& attributes,
+                                                 webhost::WebviewSpec spec) override;
 
   const webhost::WindowAttributes& attributes() const { return attributes_; }
   const webhost::RgbaImage& icon() const { return icon_; }
-  HeadlessWebview* webview() const { return webview_.get(); }
-  void set_webview(std::unique_ptr<HeadlessWebview> webview) { webview_ = std::move(webview); }
+  // The size limits last applied; empty for none.
+  const std::optional<webhost::PhysicalSize>& min_inner_size() const { return min_size_; }
+  const std::optional<webhost::PhysicalSize>& max_inner_size() const { return max_size_; }
+  // Web views in creation order.
+  const std::vector<std::unique_ptr<HeadlessWebview>>& webviews() const { return webviews_; }
+  HeadlessWebview* webview() const { return webviews_.empty() ? nullptr : webviews_[0].get(); }
 
  private:
+  friend class HeadlessWindowSystem;
+
   HeadlessWindowSystem& system_;
   webhost::WindowAttributes attributes_;
+  webhost::WindowState state_;
   webhost::RgbaImage icon_;
-  std::unique_ptr<HeadlessWebview> webview_;
+  std::optional<webhost::PhysicalSize> min_size_;
+  std::optional<webhost::PhysicalSize> max_size_;
+  std::vector<std::unique_ptr<HeadlessWebview>> webviews_;
 };
 
 class HeadlessWindowSystem final : public webhost::WindowSystem {
  public:
+  // The desktop the fake places windows on, for centring.
+  static constexpr webhost::PhysicalSize kDesktop = {1920, 1080};
+
   base::Result<webhost::Window*> create_window(const webhost::WindowAttributes& attributes,
                                                const webhost::RgbaImage& icon) override;
-  base::Result<webhost::Webview*> create_webview(webhost::Window& window,
-                                                 const webhost::WindowAttributes& attributes,
-                                                 webhost::WebviewSpec spec) override;
   int run(webhost::LoopHandler& handler) override;
   void post(std::function<void()> task) override;
 
@@ -66,10 +85,14 @@ class HeadlessWindowSystem final : public webhost::WindowSystem {
   std::vector<HeadlessWindow*> windows() const;
   HeadlessWindow* find(std::string_view label) const;
 
+  // The window's close button: a close request the application may keep.
   void close(HeadlessWindow* window);
+  // Reports the destruction of the window's web views and then of the window, and frees it.
+  void destroy(HeadlessWindow* window);
 
  private:
   std::function<void()> next_task();
+  bool report(const webhost::WindowEvent& event);
 
   mutable std::mutex mutex_;
   std::condition_variable posted_;

@@ -11,8 +11,6 @@
 #include <thread>
 #include <vector>
 
-#include "bridge/channel_plugin.h"
-
 namespace bridge {
 namespace {
 
@@ -214,60 +212,6 @@ TEST_F(ChannelTest, DataIdsCountUpAcrossChannels) {
   ASSERT_TRUE(second->send_bytes(Bytes(2000)));
   ASSERT_TRUE(first->send_bytes(Bytes(2000)));
   for (std::uint32_t id : {0u, 1u, 2u}) EXPECT_TRUE(queue->take(id, "main").has_value()) << id;
-}
-
-class FetchTest : public ChannelTest {
- protected:
-  // Runs the fetch command from `from` with the given headers.
-  std::optional<CallResult> fetch(webhost::HeaderList headers,
-                                  std::shared_ptr<WebviewHandle> from = nullptr) {
-    Call call = make_call("fetch", base::Json(nullptr), from ? from : webview, std::move(headers));
-    EXPECT_TRUE(plugin->handle(call.invocation));
-    return *call.result;
-  }
-  std::optional<CallResult> fetch_id(std::string id) {
-    return fetch({{"Corvane-Channel-Id", std::move(id)}});
-  }
-
-  std::unique_ptr<Plugin> plugin = create_channel_plugin(queue);
-};
-
-TEST_F(FetchTest, AnswersParkedPayloadsOnceAsTheyWereParked) {
-  auto channel = Channel::page(4, webview, queue);
-  const std::string large_json = "[" + json_of_size(9000) + "]";
-  ASSERT_TRUE(channel->send_json(large_json));
-  ASSERT_TRUE(channel->send_bytes(Bytes(1500, 7)));
-
-  EXPECT_EQ(plugin->name(), "__CORVANE_CHANNEL__");
-  EXPECT_EQ(fetch_id("0"), CallResult(JsonText{large_json}));
-  EXPECT_EQ(fetch({{"corvane-channel-id", "+1"}}), CallResult(Bytes(1500, 7)));
-  EXPECT_EQ(fetch_id("0"), failure("data not found"));
-  EXPECT_EQ(fetch_id("1"), failure("data not found"));
-  EXPECT_EQ(fetch_id("2"), failure("data not found"));
-}
-
-TEST_F(FetchTest, AnotherWebviewCannotTakeTheData) {
-  queue->park("main", JsonText{"[1]"});
-  auto other = std::make_shared<RecordingWebview>("other");
-  EXPECT_EQ(fetch({{"Corvane-Channel-Id", "0"}}, other), failure("data not found"));
-  EXPECT_EQ(fetch_id("0"), CallResult(JsonText{"[1]"}));
-}
-
-TEST_F(FetchTest, RefusesAMissingOrMalformedChannelIdHeader) {
-  queue->park("main", JsonText{"[1]"});
-  EXPECT_EQ(fetch({}), failure("missing channel id header"));
-  EXPECT_EQ(fetch({{"Corvane-Callback", "0"}}), failure("missing channel id header"));
-  for (const char* value : {"", "+", "-0", "x0", "0x0", " 0", "0 ", "\t0", "1.0", "++0",
-                            "4294967296", "99999999999999999999", "0\x80", "\xef\xbc\x90"}) {
-    EXPECT_EQ(fetch_id(value), failure("missing channel id header")) << value;
-  }
-  EXPECT_EQ(fetch_id("0"), CallResult(JsonText{"[1]"})) << "nothing was taken before";
-}
-
-TEST_F(FetchTest, KnowsOnlyTheFetchCommand) {
-  Call call = make_call("get", base::Json(nullptr), webview, {{"Corvane-Channel-Id", "0"}});
-  EXPECT_FALSE(plugin->handle(call.invocation));
-  EXPECT_FALSE(call.result->has_value());
 }
 
 TEST_F(ChannelTest, ReadsAChannelArgumentIntoAPageChannel) {

@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "bridge/event_plugin.h"
-
 namespace bridge {
 namespace {
 
@@ -472,121 +470,6 @@ TEST(BuiltinEventTest, WindowDragEventsGoToTheLabelOnlyForAWebviewWindow) {
 }
 
 // ---- The event plugin ------------------------------------------------------------------------
-
-class EventPluginTest : public ::testing::Test {
- protected:
-  struct Answer {
-    bool handled = false;
-    std::optional<CallResult> result;
-  };
-
-  Answer call(const std::string& command, Body body) {
-    Answer answer;
-    Invocation invocation{
-        command, std::move(body),
-        {},      {},
-        caller,  Resolver([&](CallResult result) { answer.result = std::move(result); })};
-    answer.handled = plugin->handle(invocation);
-    return answer;
-  }
-
-  static std::string ok_text(const Answer& answer) {
-    const auto* json = answer.result ? std::get_if<JsonText>(&*answer.result) : nullptr;
-    return json ? json->text : "(no JSON answer)";
-  }
-
-  static std::string error_text(const Answer& answer) {
-    const auto* failure = answer.result ? std::get_if<Failure>(&*answer.result) : nullptr;
-    return failure && failure->value.is_string() ? failure->value.get<std::string>()
-                                                 : "(no failure)";
-  }
-
-  std::shared_ptr<EventHub> shared_hub = std::make_shared<EventHub>();
-  std::unique_ptr<Plugin> plugin = create_event_plugin(shared_hub);
-  std::shared_ptr<FakeWebview> caller = std::make_shared<FakeWebview>("main");
-};
-
-TEST_F(EventPluginTest, ListenEmitAndUnlistenThroughCommands) {
-  shared_hub->attach_webview(caller);
-  EXPECT_EQ(plugin->name(), "event");
-
-  auto listened =
-      call("listen", base::Json::parse(R"({"event":"e","target":{"kind":"Any"},"handler":42})"));
-  ASSERT_TRUE(listened.handled);
-  EXPECT_EQ(ok_text(listened), "0");
-  ASSERT_EQ(caller->scripts.size(), 1u);
-  EXPECT_EQ(caller->scripts[0], listen_script("e", {EventTargetKind::Any, ""}, 0, 42));
-
-  EXPECT_EQ(ok_text(call("emit", base::Json::parse(R"({"event":"e"})"))), "null");
-  EXPECT_EQ(caller->scripts.back(), dispatch_script("e", "null", std::vector<std::uint32_t>{0}));
-
-  EXPECT_EQ(ok_text(call("emit_to", base::Json::parse(
-                                        R"({"target":{"kind":"App"},"event":"e","payload":[1]})"))),
-            "null");
-  EXPECT_EQ(caller->scripts.back(), dispatch_script("e", "[1]", std::vector<std::uint32_t>{0}));
-
-  EXPECT_EQ(ok_text(call("unlisten", base::Json::parse(R"({"event":"e","eventId":0})"))), "null");
-  const auto delivered = caller->scripts.size();
-  EXPECT_EQ(ok_text(call("emit", base::Json::parse(R"({"event":"e","payload":null})"))), "null");
-  EXPECT_EQ(caller->scripts.size(), delivered);
-
-  EXPECT_FALSE(call("emitTo", base::Json::object()).handled);
-}
-
-TEST_F(EventPluginTest, ArgumentErrorsNameTheKeyAndCommand) {
-  struct Case {
-    const char* command;
-    const char* body;
-    const char* error;
-  };
-  const std::vector<Case> cases = {
-      {"listen", R"({"event":"a.b","target":{"kind":"Any"},"handler":1})",
-       "invalid args `event` for command `listen`: Event name must include only alphanumeric "
-       "characters, `-`, `/`, `:` and `_`."},
-      {"listen", R"({"event":5,"target":{"kind":"Any"},"handler":1})",
-       "invalid args `event` for command `listen`: invalid type: integer `5`, expected a string"},
-      {"listen", R"({"event":"e","handler":1})",
-       "invalid args `target` for command `listen`: command listen missing required key target"},
-      {"listen", R"({"event":"e","target":{"kind":"Window"},"handler":1})",
-       "invalid args `target` for command `listen`: missing field `label`"},
-      {"listen", R"({"event":"e","target":{"kind":"Any"},"handler":-1})",
-       "invalid args `handler` for command `listen`: invalid value: integer `-1`, expected u32"},
-      {"unlisten", R"({"event":"e"})",
-       "invalid args `eventId` for command `unlisten`: command unlisten missing required key "
-       "eventId"},
-      {"unlisten", R"({"event":"a b","eventId":0})",
-       "invalid args `event` for command `unlisten`: Event name must include only alphanumeric "
-       "characters, `-`, `/`, `:` and `_`."},
-      {"emit", R"({"payload":1})",
-       "invalid args `event` for command `emit`: command emit missing required key event"},
-      {"emit_to", R"({"event":"e","target":{"kind":"Nope"}})",
-       "invalid args `target` for command `emit_to`: unknown variant `Nope`, expected one of "
-       "`Any`, `AnyLabel`, `App`, `Window`, `Webview`, `WebviewWindow`"},
-  };
-  for (const auto& c : cases) {
-    auto answer = call(c.command, base::Json::parse(c.body));
-    ASSERT_TRUE(answer.handled) << c.command;
-    EXPECT_EQ(error_text(answer), c.error) << c.command << " " << c.body;
-  }
-  EXPECT_EQ(error_text(call("emit", Bytes{1, 2})),
-            "invalid args `event` for command `emit`: command emit expected a value for key "
-            "event but the IPC call used a bytes payload");
-  EXPECT_TRUE(caller->scripts.empty());
-}
-
-TEST_F(EventPluginTest, FailedEvaluationRejectsTheCall) {
-  shared_hub->attach_webview(caller);
-  caller->failure = "web view is gone";
-  EXPECT_EQ(error_text(call("listen", base::Json::parse(
-                                          R"({"event":"e","target":{"kind":"Any"},"handler":1})"))),
-            "web view is gone");
-  caller->failure.reset();
-  ASSERT_EQ(ok_text(call("listen", base::Json::parse(
-                                       R"({"event":"e","target":{"kind":"Any"},"handler":1})"))),
-            "1");
-  caller->failure = "web view is gone";
-  EXPECT_EQ(error_text(call("emit", base::Json::parse(R"({"event":"e"})"))), "web view is gone");
-}
 
 }  // namespace
 }  // namespace bridge

@@ -20,10 +20,6 @@ class FailingWindows final : public webhost::WindowSystem {
                                                const webhost::RgbaImage&) override {
     return base::fail("forced window failure");
   }
-  base::Result<webhost::Webview*> create_webview(webhost::Window&, const webhost::WindowAttributes&,
-                                                 webhost::WebviewSpec) override {
-    return base::fail("forced web view failure");
-  }
   int run(webhost::LoopHandler& handler) override { return real_->run(handler); }
   void post(std::function<void()> task) override { real_->post(std::move(task)); }
 

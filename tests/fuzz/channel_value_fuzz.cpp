@@ -12,8 +12,8 @@
 #include <string_view>
 
 #include "bridge/channel.h"
-#include "bridge/channel_plugin.h"
 #include "bridge/protocol_names.h"
+#include "commands/channel/channel_commands.h"
 
 namespace {
 
@@ -76,10 +76,20 @@ void fuzz_channel_value(const std::string& text,
         "wrong refusal text", text);
 }
 
+// The services the fetch command reads, with a fresh channel data queue.
+struct FetchServices {
+  explicit FetchServices(base::TaskPool& pool) : services{registry, hub, queue, pool} {}
+  webhost::WindowRegistry registry;
+  bridge::EventHub hub;
+  std::shared_ptr<bridge::ChannelDataQueue> queue = std::make_shared<bridge::ChannelDataQueue>();
+  commands::Services services;
+};
+
 void fuzz_header(const std::string& text) {
-  auto queue = std::make_shared<bridge::ChannelDataQueue>();
-  queue->park("main", bridge::JsonText{"[0]"});
-  const auto plugin = bridge::create_channel_plugin(queue);
+  static base::TaskPool pool(1);
+  FetchServices fetch(pool);
+  fetch.queue->park("main", bridge::JsonText{"[0]"});
+  const auto plugin = commands::make_plugin(commands::channel_family(), fetch.services);
   auto result = std::make_shared<std::optional<bridge::CallResult>>();
   auto call = invocation("fetch", base::Json(nullptr), {{"Corvane-Channel-Id", text}}, result);
   check(plugin->handle(call), "fetch not handled", text);

@@ -7,7 +7,7 @@
 //   "assets":       an object from file name to text, the files the app scheme serves;
 //   "capabilities": the capabilities of a capability file (see app/capabilities.h), resolved
 //                   into the grants.
-// The host also registers the plugin "velmora-test" (tests/host/test_plugin.h) and the
+// The host also registers the command family "velmora-test" (tests/host/test_plugin.h) and the
 // scheme "baseline", which answers /json/N and /bytes/N with a constant body of N bytes
 // and nothing else, the yardstick the benchmarks compare the bridge to.
 
@@ -18,11 +18,11 @@
 #include "app/application.h"
 #include "app/capabilities.h"
 #include "app/startup.h"
-#include "webhost/window_settings_reader.h"
 #include "base/thread.h"
 #include "base/url.h"
 #include "platform/gtk/gtk_window_system.h"
 #include "tests/host/test_plugin.h"
+#include "webhost/window_settings_reader.h"
 
 namespace {
 
@@ -99,9 +99,6 @@ webhost::SchemeResponse baseline_answer(const webhost::SchemeRequest& request) {
 }
 
 base::Status prepare_test_host(app::Application& application) {
-  static auto pool = std::make_shared<base::TaskPool>(2);
-  application.register_plugin(
-      testhost::create_test_plugin(pool, application.bridge().channel_queue()));
   application.add_webview_scheme(
       {"baseline", [](const webhost::SchemeRequest& request, webhost::SchemeResponder respond) {
          respond(baseline_answer(request));
@@ -125,6 +122,7 @@ int main(int argc, char** argv) {
   app::StartupSteps steps;
   steps.open_window_system = &platform::gtk::GtkWindowSystem::open;
   steps.build_context = [test = std::move(test).value()] { return build_test_context(test); };
+  steps.families = {&testhost::test_family()};
   steps.prepare = &prepare_test_host;
   app::run_startup(steps);
 }

@@ -1,90 +1,106 @@
 #include "tests/host/test_plugin.h"
 
+#include <array>
 #include <chrono>
-#include <map>
+#include <optional>
+#include <string>
 #include <thread>
 
-#include "bridge/args.h"
+#include "bridge/channel.h"
 
 namespace testhost {
 
 namespace {
 
-struct TestCommands {
-  std::shared_ptr<base::TaskPool> pool;
-  std::shared_ptr<bridge::ChannelDataQueue> queue;
+using commands::arg;
+using commands::Call;
+using commands::NoArgs;
 
-  // Answers the arguments (JSON) or the raw body (bytes) unchanged.
-  static void echo(bridge::Invocation& call) {
-    if (auto* bytes = std::get_if<bridge::Bytes>(&call.body)) {
-      call.resolver.resolve_bytes(*bytes);
-    } else {
-      call.resolver.resolve(std::get<base::Json>(call.body));
-    }
+// Answers the arguments (JSON) or the raw body (bytes) unchanged.
+void echo(Call& call, const NoArgs&) {
+  const auto& body = call.invocation().body;
+  if (const auto* bytes = std::get_if<bridge::Bytes>(&body)) {
+    return call.resolver().resolve_bytes(*bytes);
   }
+  call.resolver().resolve(std::get<base::Json>(body));
+}
 
-  // An answer of about `size` bytes: a JSON object holding one long string, or raw bytes.
-  static void large(bridge::Invocation& call) {
-    auto size = bridge::read_arg<uint32_t>(call, "size");
-    if (!size) return call.resolver.reject(size.message());
-    auto kind = bridge::read_arg<std::optional<std::string>>(call, "kind");
-    if (!kind) return call.resolver.reject(kind.message());
-    if (kind->value_or("json") == "bytes") {
-      bridge::Bytes bytes(*size);
-      for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i);
-      return call.resolver.resolve_bytes(std::move(bytes));
-    }
-    const std::string envelope = R"({"data":""})";
-    const size_t fill = *size > envelope.size() ? *size - envelope.size() : 0;
-    call.resolver.resolve_json(R"({"data":")" + std::string(fill, 'x') + R"("})");
-  }
+struct LargeArgs {
+  std::uint32_t size = 0;
+  std::optional<std::string> kind;
+};
+constexpr std::array kLargeArgs = {
+    arg<&LargeArgs::size>("size"),
+    arg<&LargeArgs::kind>("kind"),
+};
 
-  // Answers `value` from a worker thread after `ms` milliseconds.
-  void delayed(bridge::Invocation& call) const {
-    auto ms = bridge::read_arg<uint32_t>(call, "ms");
-    if (!ms) return call.resolver.reject(ms.message());
-    auto value = bridge::read_arg<std::optional<base::Json>>(call, "value");
-    if (!value) return call.resolver.reject(value.message());
-    pool->post([resolver = call.resolver, ms = *ms, value = value->value_or(nullptr)]() mutable {
-      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-      resolver.resolve(value);
-    });
+// An answer of about `size` bytes: a JSON object holding one long string, or raw bytes.
+void large(Call& call, const LargeArgs& args) {
+  if (args.kind.value_or("json") == "bytes") {
+    bridge::Bytes bytes(args.size);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i);
+    return call.resolver().resolve_bytes(std::move(bytes));
   }
+  const std::string envelope = R"({"data":""})";
+  const size_t fill = args.size > envelope.size() ? args.size - envelope.size() : 0;
+  call.resolver().resolve_json(R"({"data":")" + std::string(fill, 'x') + R"("})");
+}
 
-  // Sends one JSON string message of each size over the channel, then lets it end.
-  void channel(bridge::Invocation& call) const {
-    auto channel = bridge::read_channel_arg(call, "channel", queue);
-    if (!channel) return call.resolver.reject(channel.message());
-    auto sizes = bridge::read_arg<base::Json>(call, "sizes");
-    if (!sizes) return call.resolver.reject(sizes.message());
-    if (!sizes->is_array()) return call.resolver.reject("sizes: expected an array of numbers");
-    for (const auto& entry : *sizes) {
-      const size_t size = entry.is_number_unsigned() ? entry.get<size_t>() : 0;
-      // A JSON string of exactly `size` bytes: the quotes count.
-      const std::string text = "\"" + std::string(size >= 2 ? size - 2 : 0, 'm') + "\"";
-      if (auto sent = (*channel)->send_json(text); !sent)
-        return call.resolver.reject(sent.message());
-    }
-    call.resolver.resolve(nullptr);
-  }
+struct DelayedArgs {
+  std::uint32_t ms = 0;
+  std::optional<base::Json> value;
+};
+constexpr std::array kDelayedArgs = {
+    arg<&DelayedArgs::ms>("ms"),
+    arg<&DelayedArgs::value>("value"),
+};
 
-  bool handle(bridge::Invocation& call) const {
-    if (call.command == "echo") return echo(call), true;
-    if (call.command == "large") return large(call), true;
-    if (call.command == "delayed") return delayed(call), true;
-    if (call.command == "channel") return channel(call), true;
-    return false;
+// Answers `value` from a worker thread after `ms` milliseconds.
+void delayed(Call& call, const DelayedArgs& args) {
+  call.services().pool.post(
+      [resolver = call.resolver(), ms = args.ms, value = args.value.value_or(nullptr)]() mutable {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        resolver.resolve(value);
+      });
+}
+
+struct ChannelArgs {
+  std::uint32_t channel = 0;
+  base::Json sizes;
+};
+base::Result<base::Json> read_sizes(const base::Json& value) {
+  if (!value.is_array()) return base::fail("expected an array of numbers");
+  return value;
+}
+constexpr std::array kChannelArgs = {
+    arg<&ChannelArgs::channel, bridge::read_channel_id>("channel"),
+    arg<&ChannelArgs::sizes, read_sizes>("sizes"),
+};
+
+// Sends one JSON string message of each size over the channel, then lets it end.
+base::Status channel(Call& call, const ChannelArgs& args) {
+  auto channel = bridge::Channel::page(args.channel, call.webview(), call.services().channels);
+  for (const auto& entry : args.sizes) {
+    const size_t size = entry.is_number_unsigned() ? entry.get<size_t>() : 0;
+    // A JSON string of exactly `size` bytes: the quotes count.
+    const std::string text = "\"" + std::string(size >= 2 ? size - 2 : 0, 'm') + "\"";
+    if (auto sent = channel->send_json(text); !sent) return sent;
   }
+  return {};
+}
+
+constexpr commands::CommandDef kCommands[] = {
+    commands::command<echo>("echo"),
+    commands::command<large, kLargeArgs>("large"),
+    commands::command<delayed, kDelayedArgs>("delayed"),
+    commands::command<channel, kChannelArgs>("channel"),
 };
 
 }  // namespace
 
-std::unique_ptr<bridge::Plugin> create_test_plugin(
-    std::shared_ptr<base::TaskPool> pool, std::shared_ptr<bridge::ChannelDataQueue> queue) {
-  bridge::PluginSpec spec{std::string(kTestPluginName)};
-  spec.commands = [commands = TestCommands{std::move(pool), std::move(queue)}](
-                      bridge::Invocation& call) { return commands.handle(call); };
-  return std::make_unique<bridge::Plugin>(std::move(spec));
+const commands::Family& test_family() {
+  static const commands::Family family{kTestPluginName, "", kCommands};
+  return family;
 }
 
 }  // namespace testhost

@@ -1,23 +1,20 @@
 #pragma once
-// The test host's own plugin "velmora-test": a few trivial commands that prove the bridge
-// end to end before the real command sets exist.
+// The test host's own command family "velmora-test": a few trivial commands that prove the
+// bridge end to end.
 //   echo          answers its arguments (JSON) or its raw body (bytes) unchanged
 //   large         {"size": N, "kind": "json" | "bytes"}: an answer of about N bytes
 //   delayed       {"ms": N, "value": V}: answers V from a worker thread after N ms
 //   channel       {"channel": "__CHANNEL__:ID", "sizes": [N, ...]}: sends one JSON message
 //                 of each size in order over the channel, then lets it end
 
-#include <memory>
+#include <string_view>
 
-#include "base/task_pool.h"
-#include "bridge/channel.h"
-#include "bridge/plugin.h"
+#include "commands/command.h"
 
 namespace testhost {
 
 inline constexpr std::string_view kTestPluginName = "velmora-test";
 
-std::unique_ptr<bridge::Plugin> create_test_plugin(std::shared_ptr<base::TaskPool> pool,
-                                                   std::shared_ptr<bridge::ChannelDataQueue> queue);
+const commands::Family& test_family();
 
 }  // namespace testhost

@@ -1,0 +1,59 @@
+#include "webhost/window_registry.h"
+
+#include <iterator>
+
+namespace webhost {
+
+void WindowRegistry::add_window(Window& window) {
+  windows_[window.label()] = &window;
+}
+
+void WindowRegistry::add_webview(const std::string& window_label, Webview& webview) {
+  webviews_[webview.label()] = {&webview, window_label};
+}
+
+void WindowRegistry::remove_window(std::string_view label) {
+  if (auto found = windows_.find(label); found != windows_.end()) windows_.erase(found);
+  std::erase_if(webviews_, [&](const auto& entry) { return entry.second.window_label == label; });
+}
+
+void WindowRegistry::remove_webview(std::string_view label) {
+  if (auto found = webviews_.find(label); found != webviews_.end()) webviews_.erase(found);
+}
+
+Window* WindowRegistry::find_window(std::string_view label) const {
+  auto found = windows_.find(label);
+  return found == windows_.end() ? nullptr : found->second;
+}
+
+Webview* WindowRegistry::find_webview(std::string_view label) const {
+  auto found = webviews_.find(label);
+  return found == webviews_.end() ? nullptr : found->second.webview;
+}
+
+const std::string* WindowRegistry::window_of(std::string_view webview_label) const {
+  auto found = webviews_.find(webview_label);
+  return found == webviews_.end() ? nullptr : &found->second.window_label;
+}
+
+std::vector<std::string> WindowRegistry::window_labels() const {
+  std::vector<std::string> labels;
+  for (const auto& [label, window] : windows_) labels.push_back(label);
+  return labels;
+}
+
+std::vector<std::string> WindowRegistry::webview_labels() const {
+  std::vector<std::string> labels;
+  for (const auto& [label, entry] : webviews_) labels.push_back(label);
+  return labels;
+}
+
+std::vector<std::string> WindowRegistry::webview_labels_of(std::string_view window_label) const {
+  std::vector<std::string> labels;
+  for (const auto& [label, entry] : webviews_) {
+    if (entry.window_label == window_label) labels.push_back(label);
+  }
+  return labels;
+}
+
+}  // namespace webhost
