@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "bridge/invoke_key.h"
 #include "bridge/protocol_names.h"
 
 namespace bridge {
@@ -66,16 +67,6 @@ Origin classify_origin(const base::Url& page_url, const OriginRules& rules,
       });
   if (app_scheme || front_end || custom_scheme) return LocalOrigin{};
   return RemoteOrigin{page_url};
-}
-
-bool invoke_key_matches(std::string_view expected, std::string_view presented) {
-  // The accumulator is volatile so that the compiler keeps every comparison.
-  volatile std::size_t difference = expected.size() ^ presented.size();
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    const auto given = static_cast<unsigned char>(i < presented.size() ? presented[i] : 0);
-    difference = difference | (static_cast<unsigned char>(expected[i]) ^ given);
-  }
-  return difference == 0;
 }
 
 CommandName split_command_name(std::string_view name) {

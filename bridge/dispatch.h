@@ -56,11 +56,6 @@ OriginRules make_origin_rules(const webhost::PlatformProfile& profile,
 Origin classify_origin(const base::Url& page_url, const OriginRules& rules,
                        std::span<const std::string> custom_schemes);
 
-// Compares a presented invoke key with this run's key in time that depends only on the
-// length of `expected`: every byte is compared, with no early exit on a difference or on a
-// length mismatch.
-bool invoke_key_matches(std::string_view expected, std::string_view presented);
-
 // A command name split into its parts. "plugin:" + plugin + "|" + command names a plugin
 // command: the plugin is the text up to the first "|", the command the text between the first
 // and the second "|" (empty without a "|"). Any other name is an application command.

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "bridge/invoke_key.h"
+
 namespace bridge {
 namespace {
 
