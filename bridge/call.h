@@ -69,7 +69,7 @@ class Resolver {
 
  private:
   struct State {
-    explicit State(AnswerFunction answer) : answer(std::move(answer)) {}
+    explicit State(AnswerFunction answer_function) : answer(std::move(answer_function)) {}
     std::mutex mutex;
     AnswerFunction answer;
     std::atomic<bool> taken{false};

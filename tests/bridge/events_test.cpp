@@ -246,7 +246,7 @@ TEST_F(EventHubTest, FiltersFollowTheDeliveryTable) {
   }
   using Emit = std::function<base::Status(EventHub&)>;
   auto emit_to = [](EventTargetKind kind) {
-    return Emit([kind](EventHub& hub) { return hub.emit_to(target(kind), "e", nullptr); });
+    return Emit([kind](EventHub& to) { return to.emit_to(target(kind), "e", nullptr); });
   };
   struct Case {
     const char* operation;
@@ -255,7 +255,7 @@ TEST_F(EventHubTest, FiltersFollowTheDeliveryTable) {
   };
   const std::vector<Case> cases = {
       {"emit",
-       [](EventHub& hub) { return hub.emit("e", nullptr); },
+       [](EventHub& to) { return to.emit("e", nullptr); },
        {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
       {"emit_to Any", emit_to(EventTargetKind::Any), {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
       {"emit_to AnyLabel main", emit_to(EventTargetKind::AnyLabel), {0, 1, 3, 4, 5}},
@@ -264,10 +264,10 @@ TEST_F(EventHubTest, FiltersFollowTheDeliveryTable) {
       {"emit_to Webview main", emit_to(EventTargetKind::Webview), {0, 1, 4}},
       {"emit_to WebviewWindow main", emit_to(EventTargetKind::WebviewWindow), {0, 1, 5}},
       {"window event of main",
-       [](EventHub& hub) { return hub.emit_window_event("main", "e", nullptr); },
+       [](EventHub& to) { return to.emit_window_event("main", "e", nullptr); },
        {0, 3, 5}},
       {"web view event of main",
-       [](EventHub& hub) { return hub.emit_webview_event("main", "e", nullptr); },
+       [](EventHub& to) { return to.emit_webview_event("main", "e", nullptr); },
        {0, 4, 5}},
   };
   for (const auto& c : cases) {
