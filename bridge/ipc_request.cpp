@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <optional>
 #include <string>
 #include <utility>
 
@@ -166,7 +165,7 @@ base::Result<Body> read_body(std::string_view type, const std::vector<uint8_t>& 
     return base::fail("content type " + std::string(type) + " is not implemented");
   }
   if (body.empty()) return Body(base::Json::object());
-  auto value = parse_json_text({reinterpret_cast<const char*>(body.data()), body.size()});
+  auto value = base::parse_json({reinterpret_cast<const char*>(body.data()), body.size()});
   if (!value) return value.error();
   return Body(std::move(*value));
 }
@@ -221,39 +220,6 @@ webhost::SchemeResponse answer_of(const Failure& failure) {
   return call_answer(kResponseError, kJsonType, bytes_of(json_text(failure.value)));
 }
 
-// Refuses JSON nested deeper than kMaxJsonDepth. Writing and comparing JSON values recurse
-// once per level, so a page could otherwise exhaust the host's stack with "[[[[…".
-// Brackets inside strings do not count.
-std::optional<base::Error> nesting_error(std::string_view text) {
-  int depth = 0;
-  bool in_string = false;
-  bool escaped = false;
-  std::size_t line = 1;
-  std::size_t column = 0;
-  for (const char c : text) {
-    ++column;
-    if (c == '\n') {
-      ++line;
-      column = 0;
-    }
-    if (in_string) {
-      in_string = escaped || c != '"';
-      escaped = !escaped && c == '\\';
-    } else if (c == '"') {
-      in_string = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > kMaxJsonDepth) {
-        return base::fail("JSON nested deeper than " + std::to_string(kMaxJsonDepth) +
-                          " levels at line " + std::to_string(line) + ", column " +
-                          std::to_string(column));
-      }
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 bool is_header_text(std::string_view value) {
@@ -263,20 +229,6 @@ bool is_header_text(std::string_view value) {
 
 bool is_http_token(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), is_token_char);
-}
-
-base::Result<base::Json> parse_json_text(std::string_view text) {
-  if (auto error = nesting_error(text)) return *error;
-  try {
-    return base::Json::parse(text);
-  } catch (const base::Json::exception& error) {
-    // "[json.exception.parse_error.101] parse error at line 1, column 2: ..." without the
-    // library's tag. The text quotes the input, which need not be UTF-8.
-    std::string_view description = error.what();
-    const std::size_t tag_end = description.find("] ");
-    if (tag_end != std::string_view::npos) description.remove_prefix(tag_end + 2);
-    return base::fail(base::replace_invalid_utf8(description));
-  }
 }
 
 base::Result<CallRecord> parse_ipc_request(const webhost::SchemeRequest& request) {

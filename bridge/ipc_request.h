@@ -57,9 +57,5 @@ bool is_header_text(std::string_view value);
 // True for a non-empty HTTP token: letters, digits and !#$%&'*+-.^_`|~ (header names,
 // media type names).
 bool is_http_token(std::string_view text);
-// Parses JSON text; a syntax error is described with its line and column. Objects and
-// arrays nested more than kMaxJsonDepth deep are refused.
-base::Result<base::Json> parse_json_text(std::string_view text);
-inline constexpr int kMaxJsonDepth = 128;
 
 }  // namespace bridge

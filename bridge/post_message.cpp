@@ -144,7 +144,7 @@ struct Delivery {
 
 base::Result<PostMessageCall> parse_post_message(std::string_view message_text,
                                                  const base::Url& sender_url) {
-  auto message = parse_json_text(message_text);
+  auto message = base::parse_json(message_text);
   if (!message) return message.error();
   if (!message->is_object()) return webhost::invalid_type(*message, "a map");
   PostMessageCall call;

@@ -37,7 +37,7 @@ std::string_view between(std::string_view text, std::string_view prefix, std::st
 
 void check_refusal(const std::string& error) {
   const std::string script = bridge::console_error_script(error);
-  auto argument = bridge::parse_json_text(between(script, "console.error(", ")"));
+  auto argument = base::parse_json(between(script, "console.error(", ")"));
   check(argument && argument->is_string(), "console.error gets a JSON string");
   check(argument->get<std::string>() == base::replace_invalid_utf8(error),
         "console.error gets the error text");
