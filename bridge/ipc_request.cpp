@@ -10,6 +10,7 @@
 #include "bridge/channel.h"
 #include "bridge/protocol_names.h"
 #include "bridge/script_template.h"
+#include "webhost/scheme_answers.h"
 
 namespace bridge {
 
@@ -18,14 +19,12 @@ namespace {
 constexpr std::string_view kContentTypeHeader = "Content-Type";
 constexpr std::string_view kJsonType = "application/json";
 constexpr std::string_view kBytesType = "application/octet-stream";
-constexpr std::string_view kTextType = "text/plain";
 
 constexpr std::string_view kPost = "POST";
 constexpr std::string_view kOptions = "OPTIONS";
 
 constexpr std::string_view kUnknownContentType = "unknown content type";
 constexpr std::string_view kMethodNotAllowed = "only POST and OPTIONS are allowed";
-constexpr std::string_view kWebviewGone = "failed to acquire webview reference";
 
 // A header the request must carry, with the words its error texts use:
 //   "missing " + name + " header", label + " value must be a string", ...
@@ -187,27 +186,14 @@ base::Status read_headers(const webhost::HeaderList& headers, CallRecord& call) 
   return {};
 }
 
-// Every answer goes through here, so every one carries the CORS headers the page's
-// fetch needs to read it.
-webhost::SchemeResponse response(int status, webhost::HeaderList headers,
-                                 std::vector<uint8_t> body) {
-  headers.insert(headers.begin(),
-                 {{"Access-Control-Allow-Origin", "*"},
-                  {"Access-Control-Expose-Headers", std::string(kResponseHeader)}});
-  return {status, std::move(headers), std::move(body)};
-}
-
-webhost::SchemeResponse text_response(int status, std::string_view text) {
-  return response(status, {{std::string(kContentTypeHeader), std::string(kTextType)}},
-                  bytes_of(text));
-}
-
+// Every answer is made by webhost::cors_response, so every one carries the CORS headers
+// the page's fetch needs to read it.
 webhost::SchemeResponse call_answer(std::string_view outcome, std::string_view type,
                                     std::vector<uint8_t> body) {
-  return response(200,
-                  {{std::string(kResponseHeader), std::string(outcome)},
-                   {std::string(kContentTypeHeader), std::string(type)}},
-                  std::move(body));
+  return webhost::cors_response(200,
+                                {{std::string(kResponseHeader), std::string(outcome)},
+                                 {std::string(kContentTypeHeader), std::string(type)}},
+                                std::move(body));
 }
 
 webhost::SchemeResponse answer_of(const JsonText& json) {
@@ -249,26 +235,22 @@ webhost::SchemeResponse ipc_answer(const CallResult& result) {
 }
 
 webhost::SchemeResponse ipc_preflight() {
-  return response(200, {{"Access-Control-Allow-Headers", "*"}}, {});
+  return webhost::cors_response(200, {{"Access-Control-Allow-Headers", "*"}}, {});
 }
 
 webhost::SchemeResponse ipc_method_not_allowed() {
-  return text_response(405, kMethodNotAllowed);
-}
-
-webhost::SchemeResponse ipc_webview_gone() {
-  return text_response(500, kWebviewGone);
+  return webhost::cors_text_response(405, kMethodNotAllowed);
 }
 
 webhost::SchemeResponse ipc_malformed(std::string error) {
-  return text_response(500, error);
+  return webhost::cors_text_response(500, error);
 }
 
 void handle_ipc_request(const webhost::SchemeRequest& request, bool webview_alive,
                         const IpcDispatch& dispatch, webhost::SchemeResponder respond) {
   if (request.method == kOptions) return respond(ipc_preflight());
   if (request.method != kPost) return respond(ipc_method_not_allowed());
-  if (!webview_alive) return respond(ipc_webview_gone());
+  if (!webview_alive) return respond(webhost::webview_gone_response());
   auto call = parse_ipc_request(request);
   if (!call) return respond(ipc_malformed(call.message()));
   dispatch(std::move(*call),

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "base/percent_encode.h"
+#include "webhost/scheme_answers.h"
 
 #include <algorithm>
 #include <optional>
@@ -306,7 +307,7 @@ TEST(IpcAnswer, TextAnswers) {
   };
   const Case cases[] = {
       {ipc_method_not_allowed(), 405, "only POST and OPTIONS are allowed"},
-      {ipc_webview_gone(), 500, "failed to acquire webview reference"},
+      {webhost::webview_gone_response(), 500, "failed to acquire webview reference"},
       {ipc_malformed("missing Origin header"), 500, "missing Origin header"},
   };
   for (const auto& [response, status, body] : cases) {
