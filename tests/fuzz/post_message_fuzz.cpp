@@ -14,6 +14,7 @@
 #include "bridge/ipc_request.h"
 #include "bridge/post_message.h"
 #include "bridge/script_template.h"
+#include "webhost/body_limit.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ void check_answer(const bridge::PostMessageCall& call) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  auto call = bridge::parse_post_message(input, sender());
+  auto call = bridge::parse_post_message(input, sender(), webhost::kMaxBodyBytes);
   if (!call) {
     check_refusal(call.message());
     return 0;
