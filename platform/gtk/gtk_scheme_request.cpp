@@ -4,7 +4,11 @@
 
 #include <atomic>
 #include <memory>
+#include <span>
+#include <string>
+#include <utility>
 
+#include "webhost/body_limit.h"
 #include "webhost/scheme_routing.h"
 
 namespace platform::gtk {
@@ -23,42 +27,23 @@ webhost::HeaderList read_headers(WebKitURISchemeRequest* request) {
   return headers;
 }
 
-std::vector<uint8_t> read_body(WebKitURISchemeRequest* request) {
-  std::vector<uint8_t> body;
-  GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
-  if (!stream) return body;
-  uint8_t chunk[64 * 1024];
-  while (true) {
-    gssize got = g_input_stream_read(stream, chunk, sizeof chunk, nullptr, nullptr);
-    if (got <= 0) break;
-    body.insert(body.end(), chunk, chunk + got);
-  }
-  g_object_unref(stream);
-  return body;
+base::Result<std::size_t> read_chunk(GInputStream* stream, std::span<uint8_t> buffer) {
+  GError* error = nullptr;
+  const gssize got = g_input_stream_read(stream, buffer.data(), buffer.size(), nullptr, &error);
+  if (got >= 0) return static_cast<std::size_t>(got);
+  std::string message = error ? error->message : "unknown error";
+  g_clear_error(&error);
+  return base::fail(std::move(message));
 }
 
-void finish(WebKitURISchemeRequest* request, webhost::SchemeResponse answer) {
-  auto* owned = new std::vector<uint8_t>(std::move(answer.body));
-  GBytes* bytes = g_bytes_new_with_free_func(
-      owned->data(), owned->size(),
-      [](gpointer data) { delete static_cast<std::vector<uint8_t>*>(data); }, owned);
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-  WebKitURISchemeResponse* response =
-      webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
-  const std::string phrase(webhost::reason_phrase(answer.status));
-  webkit_uri_scheme_response_set_status(response, answer.status, phrase.c_str());
-  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  for (const auto& [name, value] : answer.headers) {
-    soup_message_headers_append(headers, name.c_str(), value.c_str());
-  }
-  if (auto type = webhost::find_header(answer.headers, "Content-Type")) {
-    webkit_uri_scheme_response_set_content_type(response, std::string(*type).c_str());
-  }
-  webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
-  webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
+base::Result<std::vector<uint8_t>> read_body(WebKitURISchemeRequest* request,
+                                             std::size_t max_body_bytes) {
+  GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
+  if (!stream) return std::vector<uint8_t>();
+  auto body = webhost::read_request_body(
+      [stream](std::span<uint8_t> buffer) { return read_chunk(stream, buffer); }, max_body_bytes);
   g_object_unref(stream);
-  g_bytes_unref(bytes);
+  return body;
 }
 
 // Requests the host decided never to answer (a call with a wrong invoke key). They are
@@ -104,7 +89,7 @@ class PendingRequest {
         nullptr,
         [](gpointer data) -> gboolean {
           std::unique_ptr<Job> job(static_cast<Job*>(data));
-          finish(job->request, std::move(job->response));
+          answer_now(job->request, std::move(job->response));
           g_object_unref(job->request);
           return G_SOURCE_REMOVE;
         },
@@ -117,13 +102,16 @@ class PendingRequest {
 
 }  // namespace
 
-webhost::SchemeRequest read_scheme_request(WebKitURISchemeRequest* request) {
+base::Result<webhost::SchemeRequest> read_scheme_request(WebKitURISchemeRequest* request,
+                                                         std::size_t max_body_bytes) {
   webhost::SchemeRequest read;
   const char* method = webkit_uri_scheme_request_get_http_method(request);
   read.method = method ? method : "GET";
   read.url = webkit_uri_scheme_request_get_uri(request);
   read.headers = read_headers(request);
-  read.body = read_body(request);
+  auto body = read_body(request, max_body_bytes);
+  if (!body) return body.error();
+  read.body = std::move(body).value();
   return read;
 }
 
@@ -132,8 +120,28 @@ webhost::SchemeResponder make_scheme_responder(WebKitURISchemeRequest* request) 
   return [pending](webhost::SchemeResponse response) { pending->answer(std::move(response)); };
 }
 
-void finish_with_error(WebKitURISchemeRequest* request, int status, const std::string& text) {
-  finish(request, {status, {{"Content-Type", "text/plain"}}, {text.begin(), text.end()}});
+void answer_now(WebKitURISchemeRequest* request, webhost::SchemeResponse answer) {
+  auto* owned = new std::vector<uint8_t>(std::move(answer.body));
+  GBytes* bytes = g_bytes_new_with_free_func(
+      owned->data(), owned->size(),
+      [](gpointer data) { delete static_cast<std::vector<uint8_t>*>(data); }, owned);
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  WebKitURISchemeResponse* response =
+      webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
+  const std::string phrase(webhost::reason_phrase(answer.status));
+  webkit_uri_scheme_response_set_status(response, answer.status, phrase.c_str());
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  for (const auto& [name, value] : answer.headers) {
+    soup_message_headers_append(headers, name.c_str(), value.c_str());
+  }
+  if (auto type = webhost::find_header(answer.headers, "Content-Type")) {
+    webkit_uri_scheme_response_set_content_type(response, std::string(*type).c_str());
+  }
+  webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+  g_object_unref(stream);
+  g_bytes_unref(bytes);
 }
 
 }  // namespace platform::gtk

@@ -5,6 +5,7 @@
 #include "platform/gtk/gtk_drag_drop.h"
 #include "platform/gtk/gtk_scheme_request.h"
 #include "platform/gtk/post_message_scripts.h"
+#include "webhost/scheme_answers.h"
 
 namespace platform::gtk {
 
@@ -213,10 +214,12 @@ void GtkWebview::handle_scheme_request(WebKitURISchemeRequest* request) {
   const std::string scheme = webkit_uri_scheme_request_get_scheme(request);
   for (const auto& registered : spec_.schemes) {
     if (registered.name != scheme) continue;
-    registered.handler(read_scheme_request(request), make_scheme_responder(request));
+    auto read = read_scheme_request(request, spec_.max_body_bytes);
+    if (!read) return answer_now(request, webhost::cors_text_response(500, read.message()));
+    registered.handler(*read, make_scheme_responder(request));
     return;
   }
-  finish_with_error(request, 404, "no handler for the scheme " + scheme);
+  answer_now(request, webhost::cors_text_response(404, "no handler for the scheme " + scheme));
 }
 
 gboolean GtkWebview::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
