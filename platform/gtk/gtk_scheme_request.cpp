@@ -3,7 +3,6 @@
 #include <libsoup/soup.h>
 
 #include <atomic>
-#include <memory>
 #include <span>
 #include <string>
 #include <utility>
@@ -14,6 +13,9 @@
 namespace platform::gtk {
 
 namespace {
+
+// Every held request of every web view; read from any thread.
+std::atomic<std::size_t> held_total{0};
 
 webhost::HeaderList read_headers(WebKitURISchemeRequest* request) {
   webhost::HeaderList headers;
@@ -46,30 +48,46 @@ base::Result<std::vector<uint8_t>> read_body(WebKitURISchemeRequest* request,
   return body;
 }
 
-// Requests the host decided never to answer (a call with a wrong invoke key). They are
-// kept, unfinished, for the life of the process: releasing one would make WebKit cancel
-// the load, which the page would notice.
-void hold_unanswered(WebKitURISchemeRequest* request) {
-  static std::vector<WebKitURISchemeRequest*>* held = new std::vector<WebKitURISchemeRequest*>;
+// Finishes a request no answer will come for, so that WebKit lets go of it as well.
+void release(WebKitURISchemeRequest* request) {
+  GError* error =
+      g_error_new_literal(G_IO_ERROR, G_IO_ERROR_CANCELLED, "the host released the request");
+  webkit_uri_scheme_request_finish_error(request, error);
+  g_error_free(error);
+  g_object_unref(request);
+}
+
+// Gives a request no answer will come for to its web view's held requests, on the main
+// thread; `request` carries a reference of its own.
+void hold_unanswered(WebKitURISchemeRequest* request, std::weak_ptr<HeldRequests> held) {
+  struct Job {
+    WebKitURISchemeRequest* request;
+    std::weak_ptr<HeldRequests> held;
+  };
   g_main_context_invoke(
       nullptr,
       [](gpointer data) -> gboolean {
-        held->push_back(static_cast<WebKitURISchemeRequest*>(data));
+        std::unique_ptr<Job> job(static_cast<Job*>(data));
+        if (auto held = job->held.lock()) {
+          held->hold(job->request);
+        } else {
+          release(job->request);
+        }
         return G_SOURCE_REMOVE;
       },
-      request);
+      new Job{request, std::move(held)});
 }
 
 // Shared by every copy of one responder: finishes the request once, on the main thread.
 class PendingRequest {
  public:
-  explicit PendingRequest(WebKitURISchemeRequest* request)
-      : request_(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request))) {}
+  PendingRequest(WebKitURISchemeRequest* request, std::weak_ptr<HeldRequests> held)
+      : request_(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request))), held_(std::move(held)) {}
   ~PendingRequest() {
     if (answered_.load()) {
       g_object_unref(request_);
     } else {
-      hold_unanswered(request_);
+      hold_unanswered(request_, std::move(held_));
     }
   }
 
@@ -97,10 +115,29 @@ class PendingRequest {
   }
 
   WebKitURISchemeRequest* request_;
+  std::weak_ptr<HeldRequests> held_;
   std::atomic<bool> answered_{false};
 };
 
 }  // namespace
+
+void HeldRequests::hold(WebKitURISchemeRequest* request) {
+  requests_.push_back(request);
+  ++held_total;
+  if (requests_.size() <= kMaxHeld) return;
+  release(requests_.front());
+  requests_.pop_front();
+  --held_total;
+}
+
+void HeldRequests::release_all() {
+  held_total -= requests_.size();
+  for (WebKitURISchemeRequest* request : std::exchange(requests_, {})) release(request);
+}
+
+std::size_t held_request_count() {
+  return held_total.load();
+}
 
 base::Result<webhost::SchemeRequest> read_scheme_request(WebKitURISchemeRequest* request,
                                                          std::size_t max_body_bytes) {
@@ -115,8 +152,9 @@ base::Result<webhost::SchemeRequest> read_scheme_request(WebKitURISchemeRequest*
   return read;
 }
 
-webhost::SchemeResponder make_scheme_responder(WebKitURISchemeRequest* request) {
-  auto pending = std::make_shared<PendingRequest>(request);
+webhost::SchemeResponder make_scheme_responder(WebKitURISchemeRequest* request,
+                                               std::weak_ptr<HeldRequests> held) {
+  auto pending = std::make_shared<PendingRequest>(request, std::move(held));
   return [pending](webhost::SchemeResponse response) { pending->answer(std::move(response)); };
 }
 

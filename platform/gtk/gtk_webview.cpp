@@ -49,6 +49,7 @@ GtkWebview::GtkWebview(GtkWindow* parent, WebKitWebContext* context,
 
 GtkWebview::~GtkWebview() {
   drag_drop_.reset();
+  held_ = nullptr;  // releases them while their web view still exists
   if (!view_) return;
   g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(view_), this);
   g_signal_handlers_disconnect_by_data(view_, this);
@@ -216,7 +217,7 @@ void GtkWebview::handle_scheme_request(WebKitURISchemeRequest* request) {
     if (registered.name != scheme) continue;
     auto read = read_scheme_request(request, spec_.max_body_bytes);
     if (!read) return answer_now(request, webhost::cors_text_response(500, read.message()));
-    registered.handler(*read, make_scheme_responder(request));
+    registered.handler(*read, make_scheme_responder(request, held_));
     return;
   }
   answer_now(request, webhost::cors_text_response(404, "no handler for the scheme " + scheme));
@@ -256,6 +257,8 @@ gboolean GtkWebview::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* deci
 
 void GtkWebview::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
   auto* self = static_cast<GtkWebview*>(data);
+  // The requests held for the old document go with it.
+  if (event == WEBKIT_LOAD_COMMITTED) self->held_->release_all();
   if (!self->spec_.hooks.page_load) return;
   const char* uri = webkit_web_view_get_uri(view);
   if (event == WEBKIT_LOAD_STARTED) {
@@ -277,6 +280,7 @@ void GtkWebview::on_close(WebKitWebView*, gpointer data) {
 
 void GtkWebview::on_destroy(GtkWidget*, gpointer data) {
   auto* self = static_cast<GtkWebview*>(data);
+  self->held_ = nullptr;  // and requests that go unanswered later are released at once
   g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(self->view_), self);
   self->drag_drop_.reset();
   g_signal_handlers_disconnect_by_data(self->view_, self);

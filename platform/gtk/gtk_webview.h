@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/gtk/gtk_scheme_request.h"
 #include "webhost/webview.h"
 #include "webhost/window_attributes.h"
 
@@ -54,6 +55,8 @@ class GtkWebview final : public webhost::Webview {
 
   webhost::WebviewSpec spec_;
   WebKitWebView* view_ = nullptr;
+  // Requests of the current document left unanswered; gone (and released) with the view.
+  std::shared_ptr<HeldRequests> held_ = std::make_shared<HeldRequests>();
   std::unique_ptr<DragDropTarget> drag_drop_;
 };
 

@@ -7,7 +7,10 @@ import unittest
 from harness import HostRun, HostTestCase, PageServer, context_for, temporary_folder, xsession
 
 ACL = "Command {} not allowed by ACL"
-TEST_COMMANDS = ["echo", "large", "delayed", "channel", "nope"]  # "nope" does not exist
+# The test plugin's commands; "nope" does not exist.
+TEST_COMMANDS = ["echo", "large", "delayed", "channel", "held_requests", "nope"]
+# How many wrong-key requests the host holds per web view (platform/gtk HeldRequests).
+MAX_HELD = 16
 
 
 def grant_test_plugin(local=True, remote_urls=None):
@@ -87,6 +90,19 @@ class BridgeTest(HostTestCase):
         mismatches = [line for line in stderr.splitlines() if "invoke key" in line]
         self.assertEqual(len(mismatches), 2, stderr)
         self.assertNotIn("not-the-key-of-this-run", stderr)
+
+    def test_abandoned_wrong_key_requests_stay_bounded_and_go_with_their_document(self):
+        context = context_for(self.server, "abandoned.html")
+        context.update(grant_test_plugin())
+        count = len(self.server.reports.get("abandoned", [])) + 1
+        with temporary_folder() as data_home, HostRun(context, data_home) as host:
+            seen = self.server.wait_report("abandoned", timeout=240, count=count)
+            reloaded = self.server.wait_report("abandoned-reloaded", count=count)
+            self.assertEqual(host.close(), 0, host.stderr())
+        self.assertEqual(seen["held"], MAX_HELD, seen)
+        self.assertEqual(seen["settled"], 2000 - MAX_HELD, seen)
+        self.assertEqual(seen["genuine"], {"ok": True, "value": {"json": {"still": "works"}}})
+        self.assertEqual(reloaded, {"held": 0})
 
     def test_a_page_on_another_port_of_the_same_host_is_remote(self):
         page = f"{self.other.page_url('remote.html')}?report={self.server.origin}"

@@ -22,6 +22,7 @@
 #include "app/startup.h"
 #include "base/thread.h"
 #include "base/url.h"
+#include "platform/gtk/gtk_scheme_request.h"
 #include "platform/gtk/gtk_window_system.h"
 #include "tests/host/test_plugin.h"
 #include "webhost/window_settings_reader.h"
@@ -112,8 +113,8 @@ webhost::SchemeResponse baseline_answer(const webhost::SchemeRequest& request) {
 
 base::Status prepare_test_host(app::Application& application) {
   static auto pool = std::make_shared<base::TaskPool>(2);
-  application.register_plugin(
-      testhost::create_test_plugin(pool, application.bridge().channel_queue()));
+  application.register_plugin(testhost::create_test_plugin(
+      pool, application.bridge().channel_queue(), &platform::gtk::held_request_count));
   application.add_webview_scheme(
       {"baseline", [](const webhost::SchemeRequest& request, webhost::SchemeResponder respond) {
          respond(baseline_answer(request));

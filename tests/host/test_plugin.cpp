@@ -13,6 +13,7 @@ namespace {
 struct TestCommands {
   std::shared_ptr<base::TaskPool> pool;
   std::shared_ptr<bridge::ChannelDataQueue> queue;
+  std::function<std::size_t()> count_held_requests;
 
   // Answers the arguments (JSON) or the raw body (bytes) unchanged.
   static void echo(bridge::Invocation& call) {
@@ -68,21 +69,29 @@ struct TestCommands {
     call.resolver.resolve(nullptr);
   }
 
+  // Answers how many requests the host holds unanswered.
+  void held_requests(bridge::Invocation& call) const {
+    call.resolver.resolve(base::Json(count_held_requests()));
+  }
+
   bool handle(bridge::Invocation& call) const {
     if (call.command == "echo") return echo(call), true;
     if (call.command == "large") return large(call), true;
     if (call.command == "delayed") return delayed(call), true;
     if (call.command == "channel") return channel(call), true;
+    if (call.command == "held_requests") return held_requests(call), true;
     return false;
   }
 };
 
 }  // namespace
 
-std::unique_ptr<bridge::Plugin> create_test_plugin(
-    std::shared_ptr<base::TaskPool> pool, std::shared_ptr<bridge::ChannelDataQueue> queue) {
+std::unique_ptr<bridge::Plugin> create_test_plugin(std::shared_ptr<base::TaskPool> pool,
+                                                   std::shared_ptr<bridge::ChannelDataQueue> queue,
+                                                   std::function<std::size_t()> held_requests) {
   bridge::PluginSpec spec{std::string(kTestPluginName)};
-  spec.commands = [commands = TestCommands{std::move(pool), std::move(queue)}](
+  spec.commands = [commands =
+                       TestCommands{std::move(pool), std::move(queue), std::move(held_requests)}](
                       bridge::Invocation& call) { return commands.handle(call); };
   return std::make_unique<bridge::Plugin>(std::move(spec));
 }

@@ -6,7 +6,10 @@
 //   delayed       {"ms": N, "value": V}: answers V from a worker thread after N ms
 //   channel       {"channel": "__CHANNEL__:ID", "sizes": [N, ...]}: sends one JSON message
 //                 of each size in order over the channel, then lets it end
+//   held_requests answers how many requests the host holds unanswered (wrong invoke keys)
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 
 #include "base/task_pool.h"
@@ -17,7 +20,9 @@ namespace testhost {
 
 inline constexpr std::string_view kTestPluginName = "velmora-test";
 
+// `held_requests` counts the requests the platform holds unanswered.
 std::unique_ptr<bridge::Plugin> create_test_plugin(std::shared_ptr<base::TaskPool> pool,
-                                                   std::shared_ptr<bridge::ChannelDataQueue> queue);
+                                                   std::shared_ptr<bridge::ChannelDataQueue> queue,
+                                                   std::function<std::size_t()> held_requests);
 
 }  // namespace testhost
