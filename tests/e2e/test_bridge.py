@@ -88,7 +88,9 @@ class BridgeTest(HostTestCase):
         self.assertEqual(seen["postMessage"], "pending")
         self.assertEqual(seen["genuine"], {"ok": True, "value": {"json": {"still": "works"}}})
         mismatches = [line for line in stderr.splitlines() if "invoke key" in line]
-        self.assertEqual(len(mismatches), 2, stderr)
+        # One line each, unless the second came within a second of the first: the lines
+        # are limited to one a second.
+        self.assertIn(len(mismatches), (1, 2), stderr)
         self.assertNotIn("not-the-key-of-this-run", stderr)
 
     def test_abandoned_wrong_key_requests_stay_bounded_and_go_with_their_document(self):
