@@ -9,6 +9,8 @@ from harness import HostRun, HostTestCase, PageServer, context_for, temporary_fo
 ACL = "Command {} not allowed by ACL"
 # The test plugin's commands; "nope" does not exist.
 TEST_COMMANDS = ["echo", "large", "delayed", "channel", "held_requests", "nope"]
+# The body limit the hostile page runs under: below its 40 MB body, above its other calls.
+BODY_LIMIT = 32 * 1024 * 1024
 # How many wrong-key requests the host holds per web view (platform/gtk HeldRequests).
 MAX_HELD = 16
 
@@ -91,6 +93,16 @@ class BridgeTest(HostTestCase):
         # One line each, unless the second came within a second of the first: the lines
         # are limited to one a second.
         self.assertIn(len(mismatches), (1, 2), stderr)
+        self.assertNotIn("not-the-key-of-this-run", stderr)
+
+    def test_a_hostile_page_is_refused_while_an_ordinary_call_is_answered(self):
+        seen, stderr = self.run_page("hostile.html", "hostile",
+                                     dict(grant_test_plugin(), maxBodyBytes=BODY_LIMIT))
+        self.assertEqual(seen["ordinary"], {"ok": True, "value": {"json": {"still": "works"}}})
+        self.assertEqual(seen["oversized"], {
+            "status": 500, "text": f"request body exceeds the limit of {BODY_LIMIT} bytes"})
+        self.assertEqual(seen["message"], [f"message exceeds the limit of {BODY_LIMIT} bytes"])
+        self.assertEqual(seen["manyKeys"], "pending")
         self.assertNotIn("not-the-key-of-this-run", stderr)
 
     def test_abandoned_wrong_key_requests_stay_bounded_and_go_with_their_document(self):
