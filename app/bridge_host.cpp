@@ -110,7 +110,7 @@ void BridgeHost::on_post_message(const std::shared_ptr<WebviewSlot>& slot,
   if (!slot->alive()) return;
   auto sender = base::parse_url(sender_url);
   if (!sender) return;  // the web view always reports a parsable address
-  auto parsed = bridge::parse_post_message(message, *sender);
+  auto parsed = bridge::parse_post_message(message, *sender, context_.config.build.max_body_bytes);
   if (!parsed) {
     (void)slot->evaluate_script(bridge::console_error_script(parsed.message()));
     return;

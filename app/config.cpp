@@ -35,7 +35,7 @@ base::Result<BuildSection> build_section() {
   auto front_end = parse_built_in_address(kFrontEndAddress);
   if (!front_end) return front_end.error();
   return BuildSection{std::move(development).value(), std::move(front_end).value(),
-                      kDevelopmentBuild};
+                      kDevelopmentBuild, webhost::kMaxBodyBytes};
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // The configuration record: every setting of the program, fixed when it is built and
 // read-only at run time. build_configuration() fills it; the context owns it.
 
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "base/result.h"
 #include "base/semver.h"
 #include "base/url.h"
+#include "webhost/body_limit.h"
 #include "webhost/window_attributes.h"
 
 namespace app {
@@ -54,6 +56,8 @@ struct BuildSection {
   base::Url front_end;
   // Set in a development build: windows show the development server's front end.
   bool development = false;
+  // The largest ipc request body or post-message text a page may send.
+  std::size_t max_body_bytes = webhost::kMaxBodyBytes;
 
   // The address the application's pages are served from in this build.
   const base::Url& active_front_end() const { return development ? development_server : front_end; }

@@ -72,6 +72,7 @@ base::Result<webhost::WebviewSpec> make_webview_spec(const WebviewSetup& setup,
       {std::string(kIpcSchemeName), setup.ipc_handler});
   spec.scripts = setup.scripts;
   spec.hooks = make_hooks(setup, attributes);
+  spec.max_body_bytes = config.build.max_body_bytes;
   return spec;
 }
 

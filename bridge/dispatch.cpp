@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <utility>
 
 #include "bridge/invoke_key.h"
@@ -85,19 +86,44 @@ void write_to_stderr(std::string_view line) {
   std::fflush(stderr);
 }
 
+ThrottledSink::ThrottledSink(DiagnosticSink sink, DiagnosticClock clock)
+    : sink_(sink ? std::move(sink) : DiagnosticSink(write_to_stderr)),
+      clock_(clock ? std::move(clock) : DiagnosticClock(std::chrono::steady_clock::now)) {}
+
+void ThrottledSink::write(std::string_view line) {
+  if (auto text = admit(line, clock_())) sink_(*text);
+}
+
+std::optional<std::string> ThrottledSink::admit(std::string_view line,
+                                                std::chrono::steady_clock::time_point now) {
+  std::lock_guard lock(mutex_);
+  if (last_passed_ && now - *last_passed_ < kInterval) {
+    ++held_back_;
+    return std::nullopt;
+  }
+  last_passed_ = now;
+  std::string text(line);
+  if (held_back_ > 0) {
+    text += " (" + std::to_string(held_back_) + " more since the last report)";
+  }
+  held_back_ = 0;
+  return text;
+}
+
 Dispatcher::Dispatcher(std::string invoke_key, GrantTable grants, const PluginList& plugins,
-                       OriginRules origins, CommandHandler app_commands, DiagnosticSink diagnostics)
+                       OriginRules origins, CommandHandler app_commands, DiagnosticSink diagnostics,
+                       DiagnosticClock clock)
     : invoke_key_(std::move(invoke_key)),
       grants_(std::move(grants)),
       plugins_(plugins),
       origins_(std::move(origins)),
       app_commands_(std::move(app_commands)),
-      diagnostics_(diagnostics ? std::move(diagnostics) : DiagnosticSink(write_to_stderr)) {}
+      key_mismatch_lines_(std::move(diagnostics), std::move(clock)) {}
 
 void Dispatcher::dispatch(CallRecord call, const Caller& caller, AnswerFunction answer) const {
   const Origin origin = classify_origin(call.page_url, origins_, caller.custom_schemes);
   if (!invoke_key_matches(invoke_key_, call.invoke_key)) {
-    diagnostics_(kInvokeKeyMismatch);
+    key_mismatch_lines_.write(kInvokeKeyMismatch);
     return;
   }
   Access access = resolve(call.command, caller, origin);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <optional>
 #include <string>
 #include <utility>
 
@@ -11,6 +10,7 @@
 #include "bridge/channel.h"
 #include "bridge/protocol_names.h"
 #include "bridge/script_template.h"
+#include "webhost/scheme_answers.h"
 
 namespace bridge {
 
@@ -19,14 +19,12 @@ namespace {
 constexpr std::string_view kContentTypeHeader = "Content-Type";
 constexpr std::string_view kJsonType = "application/json";
 constexpr std::string_view kBytesType = "application/octet-stream";
-constexpr std::string_view kTextType = "text/plain";
 
 constexpr std::string_view kPost = "POST";
 constexpr std::string_view kOptions = "OPTIONS";
 
 constexpr std::string_view kUnknownContentType = "unknown content type";
 constexpr std::string_view kMethodNotAllowed = "only POST and OPTIONS are allowed";
-constexpr std::string_view kWebviewGone = "failed to acquire webview reference";
 
 // A header the request must carry, with the words its error texts use:
 //   "missing " + name + " header", label + " value must be a string", ...
@@ -166,7 +164,7 @@ base::Result<Body> read_body(std::string_view type, const std::vector<uint8_t>& 
     return base::fail("content type " + std::string(type) + " is not implemented");
   }
   if (body.empty()) return Body(base::Json::object());
-  auto value = parse_json_text({reinterpret_cast<const char*>(body.data()), body.size()});
+  auto value = base::parse_json({reinterpret_cast<const char*>(body.data()), body.size()});
   if (!value) return value.error();
   return Body(std::move(*value));
 }
@@ -188,27 +186,14 @@ base::Status read_headers(const webhost::HeaderList& headers, CallRecord& call) 
   return {};
 }
 
-// Every answer goes through here, so every one carries the CORS headers the page's
-// fetch needs to read it.
-webhost::SchemeResponse response(int status, webhost::HeaderList headers,
-                                 std::vector<uint8_t> body) {
-  headers.insert(headers.begin(),
-                 {{"Access-Control-Allow-Origin", "*"},
-                  {"Access-Control-Expose-Headers", std::string(kResponseHeader)}});
-  return {status, std::move(headers), std::move(body)};
-}
-
-webhost::SchemeResponse text_response(int status, std::string_view text) {
-  return response(status, {{std::string(kContentTypeHeader), std::string(kTextType)}},
-                  bytes_of(text));
-}
-
+// Every answer is made by webhost::cors_response, so every one carries the CORS headers
+// the page's fetch needs to read it.
 webhost::SchemeResponse call_answer(std::string_view outcome, std::string_view type,
                                     std::vector<uint8_t> body) {
-  return response(200,
-                  {{std::string(kResponseHeader), std::string(outcome)},
-                   {std::string(kContentTypeHeader), std::string(type)}},
-                  std::move(body));
+  return webhost::cors_response(200,
+                                {{std::string(kResponseHeader), std::string(outcome)},
+                                 {std::string(kContentTypeHeader), std::string(type)}},
+                                std::move(body));
 }
 
 webhost::SchemeResponse answer_of(const JsonText& json) {
@@ -221,39 +206,6 @@ webhost::SchemeResponse answer_of(const Failure& failure) {
   return call_answer(kResponseError, kJsonType, bytes_of(json_text(failure.value)));
 }
 
-// Refuses JSON nested deeper than kMaxJsonDepth. Writing and comparing JSON values recurse
-// once per level, so a page could otherwise exhaust the host's stack with "[[[[…".
-// Brackets inside strings do not count.
-std::optional<base::Error> nesting_error(std::string_view text) {
-  int depth = 0;
-  bool in_string = false;
-  bool escaped = false;
-  std::size_t line = 1;
-  std::size_t column = 0;
-  for (const char c : text) {
-    ++column;
-    if (c == '\n') {
-      ++line;
-      column = 0;
-    }
-    if (in_string) {
-      in_string = escaped || c != '"';
-      escaped = !escaped && c == '\\';
-    } else if (c == '"') {
-      in_string = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > kMaxJsonDepth) {
-        return base::fail("JSON nested deeper than " + std::to_string(kMaxJsonDepth) +
-                          " levels at line " + std::to_string(line) + ", column " +
-                          std::to_string(column));
-      }
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 bool is_header_text(std::string_view value) {
@@ -263,20 +215,6 @@ bool is_header_text(std::string_view value) {
 
 bool is_http_token(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), is_token_char);
-}
-
-base::Result<base::Json> parse_json_text(std::string_view text) {
-  if (auto error = nesting_error(text)) return *error;
-  try {
-    return base::Json::parse(text);
-  } catch (const base::Json::exception& error) {
-    // "[json.exception.parse_error.101] parse error at line 1, column 2: ..." without the
-    // library's tag. The text quotes the input, which need not be UTF-8.
-    std::string_view description = error.what();
-    const std::size_t tag_end = description.find("] ");
-    if (tag_end != std::string_view::npos) description.remove_prefix(tag_end + 2);
-    return base::fail(base::replace_invalid_utf8(description));
-  }
 }
 
 base::Result<CallRecord> parse_ipc_request(const webhost::SchemeRequest& request) {
@@ -297,26 +235,22 @@ webhost::SchemeResponse ipc_answer(const CallResult& result) {
 }
 
 webhost::SchemeResponse ipc_preflight() {
-  return response(200, {{"Access-Control-Allow-Headers", "*"}}, {});
+  return webhost::cors_response(200, {{"Access-Control-Allow-Headers", "*"}}, {});
 }
 
 webhost::SchemeResponse ipc_method_not_allowed() {
-  return text_response(405, kMethodNotAllowed);
-}
-
-webhost::SchemeResponse ipc_webview_gone() {
-  return text_response(500, kWebviewGone);
+  return webhost::cors_text_response(405, kMethodNotAllowed);
 }
 
 webhost::SchemeResponse ipc_malformed(std::string error) {
-  return text_response(500, error);
+  return webhost::cors_text_response(500, error);
 }
 
 void handle_ipc_request(const webhost::SchemeRequest& request, bool webview_alive,
                         const IpcDispatch& dispatch, webhost::SchemeResponder respond) {
   if (request.method == kOptions) return respond(ipc_preflight());
   if (request.method != kPost) return respond(ipc_method_not_allowed());
-  if (!webview_alive) return respond(ipc_webview_gone());
+  if (!webview_alive) return respond(webhost::webview_gone_response());
   auto call = parse_ipc_request(request);
   if (!call) return respond(ipc_malformed(call.message()));
   dispatch(std::move(*call),

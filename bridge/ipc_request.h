@@ -25,7 +25,8 @@ namespace bridge {
 base::Result<CallRecord> parse_ipc_request(const webhost::SchemeRequest& request);
 
 // Answers. Every one carries Access-Control-Allow-Origin "*" and
-// Access-Control-Expose-Headers "Corvane-Response" so that the page can read it.
+// Access-Control-Expose-Headers "Corvane-Response" so that the page can read it (see
+// webhost/scheme_answers.h, which the platform's request reader answers with too).
 //
 // A call's result: status 200 with Corvane-Response "ok" (JSON text or bytes) or
 // "error" (the failure value as JSON text).
@@ -34,8 +35,6 @@ webhost::SchemeResponse ipc_answer(const CallResult& result);
 webhost::SchemeResponse ipc_preflight();
 // 405 "only POST and OPTIONS are allowed".
 webhost::SchemeResponse ipc_method_not_allowed();
-// 500 "failed to acquire webview reference".
-webhost::SchemeResponse ipc_webview_gone();
 // 500 with the parse error as a text/plain body.
 webhost::SchemeResponse ipc_malformed(std::string error);
 
@@ -43,9 +42,10 @@ webhost::SchemeResponse ipc_malformed(std::string error);
 using IpcDispatch = std::function<void(CallRecord, AnswerFunction)>;
 
 // Handles one request to the ipc scheme: OPTIONS gets the preflight; POST is refused
-// when the handler's web view is gone, answered 500 when malformed, and otherwise
-// dispatched with an answer function that responds with ipc_answer; any other method
-// gets 405. `respond` is called exactly once for every request that is not dispatched.
+// when the handler's web view is gone (webhost::webview_gone_response), answered 500 when
+// malformed, and otherwise dispatched with an answer function that responds with
+// ipc_answer; any other method gets 405. `respond` is called exactly once for every
+// request that is not dispatched.
 void handle_ipc_request(const webhost::SchemeRequest& request, bool webview_alive,
                         const IpcDispatch& dispatch, webhost::SchemeResponder respond);
 
@@ -57,9 +57,5 @@ bool is_header_text(std::string_view value);
 // True for a non-empty HTTP token: letters, digits and !#$%&'*+-.^_`|~ (header names,
 // media type names).
 bool is_http_token(std::string_view text);
-// Parses JSON text; a syntax error is described with its line and column. Objects and
-// arrays nested more than kMaxJsonDepth deep are refused.
-base::Result<base::Json> parse_json_text(std::string_view text);
-inline constexpr int kMaxJsonDepth = 128;
 
 }  // namespace bridge

@@ -7,6 +7,7 @@
 #include "bridge/ipc_request.h"
 #include "bridge/protocol_names.h"
 #include "bridge/script_template.h"
+#include "webhost/body_limit.h"
 #include "webhost/json_decode.h"
 
 namespace bridge {
@@ -143,8 +144,11 @@ struct Delivery {
 }  // namespace
 
 base::Result<PostMessageCall> parse_post_message(std::string_view message_text,
-                                                 const base::Url& sender_url) {
-  auto message = parse_json_text(message_text);
+                                                 const base::Url& sender_url,
+                                                 std::size_t max_bytes) {
+  if (message_text.size() > max_bytes)
+    return base::fail(webhost::message_too_large_text(max_bytes));
+  auto message = base::parse_json(message_text);
   if (!message) return message.error();
   if (!message->is_object()) return webhost::invalid_type(*message, "a map");
   PostMessageCall call;

@@ -27,11 +27,13 @@ struct PostMessageCall {
   bool custom_protocol_blocked = false;
 };
 
-// Reads a message sent by the document at `sender_url`. An options.headers entry whose
-// name is not an HTTP token or whose value is not tab and visible ASCII gives
+// Reads a message sent by the document at `sender_url`. A text longer than `max_bytes`
+// is refused before it is parsed (webhost::message_too_large_text). An options.headers
+// entry whose name is not an HTTP token or whose value is not tab and visible ASCII gives
 // "invalid header `NAME` `VALUE`".
 base::Result<PostMessageCall> parse_post_message(std::string_view message_text,
-                                                 const base::Url& sender_url);
+                                                 const base::Url& sender_url,
+                                                 std::size_t max_bytes);
 
 // "console.error(" + the text as a JSON string + ")".
 std::string console_error_script(std::string_view error_text);

@@ -6,6 +6,8 @@
 
 #include <string_view>
 
+#include "webhost/scheme_answers.h"
+
 namespace bridge {
 
 // The scheme a page sends its calls to ("ipc://localhost/..." or "http://ipc.localhost/...").
@@ -15,7 +17,7 @@ inline constexpr std::string_view kIpcSchemeName = "ipc";
 inline constexpr std::string_view kCallbackHeader = "Corvane-Callback";
 inline constexpr std::string_view kErrorHeader = "Corvane-Error";
 inline constexpr std::string_view kInvokeKeyHeader = "Corvane-Invoke-Key";
-inline constexpr std::string_view kResponseHeader = "Corvane-Response";
+inline constexpr std::string_view kResponseHeader = webhost::kIpcResponseHeader;
 inline constexpr std::string_view kChannelIdHeader = "Corvane-Channel-Id";
 // Values of the response header: the success callback runs on "ok", the error callback on
 // anything else.

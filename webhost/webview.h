@@ -3,11 +3,13 @@
 // first address, profile folder, custom schemes, page scripts and hooks. Platforms
 // implement Webview; the application fills WebviewSpec.
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "base/result.h"
+#include "webhost/body_limit.h"
 #include "webhost/scheme.h"
 #include "webhost/window_state.h"
 
@@ -54,6 +56,8 @@ struct WebviewSpec {
   std::vector<CustomScheme> schemes;
   std::vector<PageScript> scripts;
   WebviewHooks hooks;
+  // A custom-scheme request whose body passes this many bytes is refused while it is read.
+  std::size_t max_body_bytes = kMaxBodyBytes;
 };
 
 class Webview {

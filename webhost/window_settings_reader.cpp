@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -328,139 +329,38 @@ std::optional<std::size_t> field_index(std::string_view key) {
 // ---------------------------------------------------------------------------
 // Reading the members of the settings object
 
-// One member of the settings object as written; a key written twice appears twice.
-struct Member {
-  std::string_view key;
-  const base::Json* value;
-  // A key written twice inside one object of the value (only the text form sees it).
-  std::optional<std::string_view> repeated_inner_key;
-};
+// The first key that an object inside `value` writes twice, in the order written: each
+// key is checked before the value that follows it.
+std::optional<std::string_view> first_repeated_key(const base::Json& value) {
+  if (value.is_array()) {
+    for (const auto& item : value) {
+      if (auto repeated = first_repeated_key(item)) return repeated;
+    }
+  }
+  if (!value.is_object()) return std::nullopt;
+  std::unordered_set<std::string_view> seen;
+  for (auto member = value.begin(); member != value.end(); ++member) {
+    if (!seen.insert(member.key()).second) return std::string_view(member.key());
+    if (auto repeated = first_repeated_key(member.value())) return repeated;
+  }
+  return std::nullopt;
+}
 
-// Reads the members in the order written, so the first fault in the text is the one
-// reported.
-base::Result<WindowAttributes> read_members(std::span<const Member> members) {
+// Reads the members in the order written, repeats included when the text was parsed
+// keeping them, so the first fault in the text is the one reported.
+base::Result<WindowAttributes> read_members(const base::Json& object) {
   WindowAttributes out;
   std::bitset<kFields.size()> seen;
-  for (const Member& member : members) {
-    const auto index = field_index(member.key);
-    if (!index) return unknown_field(member.key, accepted_keys());
+  for (auto member = object.begin(); member != object.end(); ++member) {
+    const auto index = field_index(member.key());
+    if (!index) return unknown_field(member.key(), accepted_keys());
     if (seen.test(*index)) return duplicate_field(kFields[*index].spellings[0]);
     seen.set(*index);
-    if (member.repeated_inner_key) return duplicate_field(*member.repeated_inner_key);
-    if (auto read = kFields[*index].read(*member.value, out); !read) return read.error();
+    if (auto repeated = first_repeated_key(member.value())) return duplicate_field(*repeated);
+    if (auto read = kFields[*index].read(member.value(), out); !read) return read.error();
   }
   return out;
 }
-
-// Builds the values of a settings text while keeping every member of the top-level
-// object, repeats included. A key repeated in a nested object stops the parse: the
-// member it belongs to is then the last one, and reading it reports the repeat.
-class SettingsTextParser final : public base::Json::json_sax_t {
- public:
-  const std::optional<std::string>& syntax_error() const { return syntax_error_; }
-  bool root_is_object() const { return root_is_object_; }
-  const base::Json& root() const { return root_; }
-
-  std::vector<Member> members() const {
-    std::vector<Member> views;
-    for (const auto& member : members_) {
-      views.push_back({member.key, &member.value, member.repeated_inner_key});
-    }
-    return views;
-  }
-
-  bool null() override { return place(nullptr); }
-  bool boolean(bool value) override { return place(value); }
-  bool number_integer(number_integer_t value) override { return place(value); }
-  bool number_unsigned(number_unsigned_t value) override { return place(value); }
-  bool number_float(number_float_t value, const string_t&) override { return place(value); }
-  bool string(string_t& value) override { return place(std::move(value)); }
-  bool binary(binary_t&) override { return false; }  // JSON text has no binary values
-
-  bool start_object(std::size_t) override {
-    if (open_.empty()) {
-      root_is_object_ = true;
-      root_ = base::Json::object();
-      open_.push_back(nullptr);
-    } else {
-      open_.push_back(slot(base::Json::object()));
-    }
-    return true;
-  }
-
-  bool key(string_t& key) override {
-    base::Json* object = open_.back();
-    if (object == nullptr) {
-      members_.push_back({std::move(key), base::Json(), std::nullopt});
-      pending_ = &members_.back().value;
-      return true;
-    }
-    if (root_is_object_ && object->contains(key)) {
-      members_.back().repeated_inner_key = std::move(key);
-      return false;
-    }
-    pending_ = &(*object)[key];
-    return true;
-  }
-
-  bool end_object() override { return close(); }
-  bool start_array(std::size_t) override {
-    open_.push_back(slot(base::Json::array()));
-    return true;
-  }
-  bool end_array() override { return close(); }
-
-  bool parse_error(std::size_t, const std::string&, const base::Json::exception& error) override {
-    // Drop the library's "[json.exception.parse_error.101] " tag.
-    std::string_view text = error.what();
-    if (const auto tag_end = text.find("] "); text.starts_with('[') && tag_end != text.npos) {
-      text.remove_prefix(tag_end + 2);
-    }
-    syntax_error_ = std::string(text);
-    return false;
-  }
-
- private:
-  struct OwnedMember {
-    std::string key;
-    base::Json value;
-    std::optional<std::string> repeated_inner_key;
-  };
-
-  // Puts a value where the text has reached and returns where it now lives.
-  base::Json* slot(base::Json value) {
-    if (open_.empty()) {
-      root_ = std::move(value);
-      return &root_;
-    }
-    base::Json* container = open_.back();
-    if (container != nullptr && container->is_array()) {
-      container->push_back(std::move(value));
-      return &container->back();
-    }
-    *pending_ = std::move(value);
-    return pending_;
-  }
-
-  bool place(base::Json value) {
-    slot(std::move(value));
-    return true;
-  }
-
-  bool close() {
-    open_.pop_back();
-    return true;
-  }
-
-  base::Json root_;
-  bool root_is_object_ = false;
-  std::vector<OwnedMember> members_;
-  // The containers being filled, innermost last; nullptr stands for the top-level object,
-  // whose members go to members_.
-  std::vector<base::Json*> open_;
-  base::Json* pending_ = nullptr;  // where the value of the last key goes
-  std::optional<std::string> syntax_error_;
-};
 
 }  // namespace
 
@@ -469,20 +369,15 @@ std::span<const WindowSettingsField> window_settings_fields() {
 }
 
 base::Result<WindowAttributes> read_window_settings(std::string_view json_text) {
-  SettingsTextParser parser;
-  const bool complete = base::Json::sax_parse(json_text.begin(), json_text.end(), &parser);
-  if (!complete && parser.syntax_error()) return base::fail(*parser.syntax_error());
-  if (!parser.root_is_object()) return invalid_type(parser.root(), kExpectSettings);
-  return read_members(parser.members());
+  // Every member is kept, repeats included, for read_members to refuse in order.
+  auto parsed = base::parse_json(json_text, {.duplicate_keys = base::DuplicateKeys::KeepAll});
+  if (!parsed) return parsed.error();
+  return read_window_settings(*parsed);
 }
 
 base::Result<WindowAttributes> read_window_settings(const base::Json& object) {
   if (!object.is_object()) return invalid_type(object, kExpectSettings);
-  std::vector<Member> members;
-  for (auto it = object.begin(); it != object.end(); ++it) {
-    members.push_back({it.key(), &it.value(), std::nullopt});
-  }
-  return read_members(members);
+  return read_members(object);
 }
 
 WindowUrl classify_window_url(std::string_view text) {

@@ -36,7 +36,8 @@ inline base::Result<webhost::WindowAttributes> read_window_settings(const std::s
 }
 
 // From a parsed value: a key written twice in the text is already gone, only a key given
-// in two spellings can be refused.
+// in two spellings can be refused (unless the value was parsed with every member kept, as
+// the text form does).
 base::Result<webhost::WindowAttributes> read_window_settings(const base::Json& object);
 
 // Sorts the `url` text: an absolute address with scheme http or https is external, one

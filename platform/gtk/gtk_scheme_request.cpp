@@ -3,13 +3,20 @@
 #include <libsoup/soup.h>
 
 #include <atomic>
-#include <memory>
+#include <span>
+#include <string>
+#include <utility>
 
+#include "platform/gtk/main_loop.h"
+#include "webhost/body_limit.h"
 #include "webhost/scheme_routing.h"
 
 namespace platform::gtk {
 
 namespace {
+
+// Every held request of every web view; read from any thread.
+std::atomic<std::size_t> held_total{0};
 
 webhost::HeaderList read_headers(WebKitURISchemeRequest* request) {
   webhost::HeaderList headers;
@@ -23,21 +30,119 @@ webhost::HeaderList read_headers(WebKitURISchemeRequest* request) {
   return headers;
 }
 
-std::vector<uint8_t> read_body(WebKitURISchemeRequest* request) {
-  std::vector<uint8_t> body;
+base::Result<std::size_t> read_chunk(GInputStream* stream, std::span<uint8_t> buffer) {
+  GError* error = nullptr;
+  const gssize got = g_input_stream_read(stream, buffer.data(), buffer.size(), nullptr, &error);
+  if (got >= 0) return static_cast<std::size_t>(got);
+  std::string message = error ? error->message : "unknown error";
+  g_clear_error(&error);
+  return base::fail(std::move(message));
+}
+
+base::Result<std::vector<uint8_t>> read_body(WebKitURISchemeRequest* request,
+                                             std::size_t max_body_bytes) {
   GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
-  if (!stream) return body;
-  uint8_t chunk[64 * 1024];
-  while (true) {
-    gssize got = g_input_stream_read(stream, chunk, sizeof chunk, nullptr, nullptr);
-    if (got <= 0) break;
-    body.insert(body.end(), chunk, chunk + got);
-  }
+  if (!stream) return std::vector<uint8_t>();
+  auto body = webhost::read_request_body(
+      [stream](std::span<uint8_t> buffer) { return read_chunk(stream, buffer); }, max_body_bytes);
   g_object_unref(stream);
   return body;
 }
 
-void finish(WebKitURISchemeRequest* request, webhost::SchemeResponse answer) {
+// Finishes a request no answer will come for, so that WebKit lets go of it as well.
+void release(WebKitURISchemeRequest* request) {
+  GError* error =
+      g_error_new_literal(G_IO_ERROR, G_IO_ERROR_CANCELLED, "the host released the request");
+  webkit_uri_scheme_request_finish_error(request, error);
+  g_error_free(error);
+  g_object_unref(request);
+}
+
+// Gives a request no answer will come for to its web view's held requests, on the main
+// thread; `request` carries a reference of its own.
+void hold_unanswered(WebKitURISchemeRequest* request, std::weak_ptr<HeldRequests> held) {
+  post_to_main_loop([request, held = std::move(held)] {
+    if (auto holder = held.lock()) {
+      holder->hold(request);
+    } else {
+      release(request);
+    }
+  });
+}
+
+// Shared by every copy of one responder: finishes the request once, on the main thread.
+class PendingRequest {
+ public:
+  PendingRequest(WebKitURISchemeRequest* request, std::weak_ptr<HeldRequests> held)
+      : request_(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request))), held_(std::move(held)) {}
+  // The last copy of a responder may go on any thread; the reference is dropped on the loop.
+  ~PendingRequest() {
+    if (answered_.load()) {
+      post_to_main_loop([request = request_] { g_object_unref(request); });
+    } else {
+      hold_unanswered(request_, std::move(held_));
+    }
+  }
+
+  void answer(webhost::SchemeResponse response) {
+    if (answered_.exchange(true)) return;
+    answer_on_main_thread(std::move(response));
+  }
+
+ private:
+  void answer_on_main_thread(webhost::SchemeResponse response) {
+    auto* request = WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request_));
+    post_to_main_loop([request, answer = std::move(response)]() mutable {
+      answer_now(request, std::move(answer));
+      g_object_unref(request);
+    });
+  }
+
+  WebKitURISchemeRequest* request_;
+  std::weak_ptr<HeldRequests> held_;
+  std::atomic<bool> answered_{false};
+};
+
+}  // namespace
+
+void HeldRequests::hold(WebKitURISchemeRequest* request) {
+  requests_.push_back(request);
+  ++held_total;
+  if (requests_.size() <= kMaxHeld) return;
+  release(requests_.front());
+  requests_.pop_front();
+  --held_total;
+}
+
+void HeldRequests::release_all() {
+  held_total -= requests_.size();
+  for (WebKitURISchemeRequest* request : std::exchange(requests_, {})) release(request);
+}
+
+std::size_t held_request_count() {
+  return held_total.load();
+}
+
+base::Result<webhost::SchemeRequest> read_scheme_request(WebKitURISchemeRequest* request,
+                                                         std::size_t max_body_bytes) {
+  webhost::SchemeRequest read;
+  const char* method = webkit_uri_scheme_request_get_http_method(request);
+  read.method = method ? method : "GET";
+  read.url = webkit_uri_scheme_request_get_uri(request);
+  read.headers = read_headers(request);
+  auto body = read_body(request, max_body_bytes);
+  if (!body) return body.error();
+  read.body = std::move(body).value();
+  return read;
+}
+
+webhost::SchemeResponder make_scheme_responder(WebKitURISchemeRequest* request,
+                                               std::weak_ptr<HeldRequests> held) {
+  auto pending = std::make_shared<PendingRequest>(request, std::move(held));
+  return [pending](webhost::SchemeResponse response) { pending->answer(std::move(response)); };
+}
+
+void answer_now(WebKitURISchemeRequest* request, webhost::SchemeResponse answer) {
   auto* owned = new std::vector<uint8_t>(std::move(answer.body));
   GBytes* bytes = g_bytes_new_with_free_func(
       owned->data(), owned->size(),
@@ -59,81 +164,6 @@ void finish(WebKitURISchemeRequest* request, webhost::SchemeResponse answer) {
   g_object_unref(response);
   g_object_unref(stream);
   g_bytes_unref(bytes);
-}
-
-// Requests the host decided never to answer (a call with a wrong invoke key). They are
-// kept, unfinished, for the life of the process: releasing one would make WebKit cancel
-// the load, which the page would notice.
-void hold_unanswered(WebKitURISchemeRequest* request) {
-  static std::vector<WebKitURISchemeRequest*>* held = new std::vector<WebKitURISchemeRequest*>;
-  g_main_context_invoke(
-      nullptr,
-      [](gpointer data) -> gboolean {
-        held->push_back(static_cast<WebKitURISchemeRequest*>(data));
-        return G_SOURCE_REMOVE;
-      },
-      request);
-}
-
-// Shared by every copy of one responder: finishes the request once, on the main thread.
-class PendingRequest {
- public:
-  explicit PendingRequest(WebKitURISchemeRequest* request)
-      : request_(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request))) {}
-  ~PendingRequest() {
-    if (answered_.load()) {
-      g_object_unref(request_);
-    } else {
-      hold_unanswered(request_);
-    }
-  }
-
-  void answer(webhost::SchemeResponse response) {
-    if (answered_.exchange(true)) return;
-    answer_on_main_thread(std::move(response));
-  }
-
- private:
-  void answer_on_main_thread(webhost::SchemeResponse response) {
-    struct Job {
-      WebKitURISchemeRequest* request;
-      webhost::SchemeResponse response;
-    };
-    auto* job = new Job{WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request_)), std::move(response)};
-    g_main_context_invoke(
-        nullptr,
-        [](gpointer data) -> gboolean {
-          std::unique_ptr<Job> job(static_cast<Job*>(data));
-          finish(job->request, std::move(job->response));
-          g_object_unref(job->request);
-          return G_SOURCE_REMOVE;
-        },
-        job);
-  }
-
-  WebKitURISchemeRequest* request_;
-  std::atomic<bool> answered_{false};
-};
-
-}  // namespace
-
-webhost::SchemeRequest read_scheme_request(WebKitURISchemeRequest* request) {
-  webhost::SchemeRequest read;
-  const char* method = webkit_uri_scheme_request_get_http_method(request);
-  read.method = method ? method : "GET";
-  read.url = webkit_uri_scheme_request_get_uri(request);
-  read.headers = read_headers(request);
-  read.body = read_body(request);
-  return read;
-}
-
-webhost::SchemeResponder make_scheme_responder(WebKitURISchemeRequest* request) {
-  auto pending = std::make_shared<PendingRequest>(request);
-  return [pending](webhost::SchemeResponse response) { pending->answer(std::move(response)); };
-}
-
-void finish_with_error(WebKitURISchemeRequest* request, int status, const std::string& text) {
-  finish(request, {status, {{"Content-Type", "text/plain"}}, {text.begin(), text.end()}});
 }
 
 }  // namespace platform::gtk

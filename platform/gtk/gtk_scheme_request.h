@@ -5,16 +5,52 @@
 
 #include <webkit2/webkit2.h>
 
+#include <cstddef>
+#include <deque>
+#include <memory>
+
+#include "base/result.h"
 #include "webhost/scheme.h"
 
 namespace platform::gtk {
 
-webhost::SchemeRequest read_scheme_request(WebKitURISchemeRequest* request);
+// The requests of one web view that the host decided never to answer (calls with a wrong
+// invoke key). They are kept unfinished, since finishing one fails the page's fetch and
+// such a call gets no answer at all; but only the newest kMaxHeld: past that the oldest is
+// released. All of them are released when the web view commits a new document or goes.
+// Releasing finishes a request with an error, so WebKit drops it too. Main thread only.
+class HeldRequests {
+ public:
+  static constexpr std::size_t kMaxHeld = 16;
+
+  HeldRequests() = default;
+  HeldRequests(const HeldRequests&) = delete;
+  HeldRequests& operator=(const HeldRequests&) = delete;
+  ~HeldRequests() { release_all(); }
+
+  // Takes over the caller's reference to `request`.
+  void hold(WebKitURISchemeRequest* request);
+  void release_all();
+
+ private:
+  std::deque<WebKitURISchemeRequest*> requests_;
+};
+
+// The requests all web views hold now: a diagnostic that the test host reports.
+std::size_t held_request_count();
+
+// Reads the request, with at most `max_body_bytes` of body. A longer body (refused as soon
+// as it passes the limit, before the rest is read) or a failed read gives the text the
+// request is to be answered with.
+base::Result<webhost::SchemeRequest> read_scheme_request(WebKitURISchemeRequest* request,
+                                                         std::size_t max_body_bytes);
 
 // A responder for the request. Answering twice has no effect. A responder dropped without
-// an answer leaves the request pending for good: the host has decided not to answer it.
-webhost::SchemeResponder make_scheme_responder(WebKitURISchemeRequest* request);
+// an answer hands the request to `held`, or releases it when that web view is gone.
+webhost::SchemeResponder make_scheme_responder(WebKitURISchemeRequest* request,
+                                               std::weak_ptr<HeldRequests> held);
 
-void finish_with_error(WebKitURISchemeRequest* request, int status, const std::string& text);
+// Finishes the request with `answer` now; on the main thread.
+void answer_now(WebKitURISchemeRequest* request, webhost::SchemeResponse answer);
 
 }  // namespace platform::gtk

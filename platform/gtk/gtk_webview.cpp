@@ -6,6 +6,7 @@
 #include "platform/gtk/gtk_drag_drop.h"
 #include "platform/gtk/gtk_scheme_request.h"
 #include "platform/gtk/post_message_scripts.h"
+#include "webhost/scheme_answers.h"
 
 namespace platform::gtk {
 
@@ -50,6 +51,7 @@ GtkWebview::GtkWebview(GtkWindow* parent, WebKitWebContext* context,
 
 GtkWebview::~GtkWebview() {
   drag_drop_.reset();
+  held_ = nullptr;  // releases them while their web view still exists
   if (!view_.get()) return;
   g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(view_.get()), this);
   g_signal_handlers_disconnect_by_data(view_.get(), this);
@@ -253,10 +255,12 @@ void GtkWebview::handle_scheme_request(WebKitURISchemeRequest* request) {
   const std::string scheme = webkit_uri_scheme_request_get_scheme(request);
   for (const auto& registered : spec_.schemes) {
     if (registered.name != scheme) continue;
-    registered.handler(read_scheme_request(request), make_scheme_responder(request));
+    auto read = read_scheme_request(request, spec_.max_body_bytes);
+    if (!read) return answer_now(request, webhost::cors_text_response(500, read.message()));
+    registered.handler(*read, make_scheme_responder(request, held_));
     return;
   }
-  finish_with_error(request, 404, "no handler for the scheme " + scheme);
+  answer_now(request, webhost::cors_text_response(404, "no handler for the scheme " + scheme));
 }
 
 gboolean GtkWebview::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
@@ -293,6 +297,8 @@ gboolean GtkWebview::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* deci
 
 void GtkWebview::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
   auto* self = static_cast<GtkWebview*>(data);
+  // The requests held for the old document go with it.
+  if (event == WEBKIT_LOAD_COMMITTED) self->held_->release_all();
   if (!self->spec_.hooks.page_load) return;
   const char* uri = webkit_web_view_get_uri(view);
   if (event == WEBKIT_LOAD_STARTED) {
@@ -314,6 +320,7 @@ void GtkWebview::on_close(WebKitWebView*, gpointer data) {
 
 void GtkWebview::on_destroy(GtkWidget*, gpointer data) {
   auto* self = static_cast<GtkWebview*>(data);
+  self->held_ = nullptr;  // and requests that go unanswered later are released at once
   // Whoever holds this web view lets go of it now, while the view still exists.
   if (self->on_destroyed_) std::exchange(self->on_destroyed_, nullptr)();
   g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(self->view_.get()),

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/gtk/gobject_ptr.h"
+#include "platform/gtk/gtk_scheme_request.h"
 #include "webhost/webview.h"
 #include "webhost/window_attributes.h"
 
@@ -65,6 +66,8 @@ class GtkWebview final : public webhost::Webview {
   webhost::WebviewSpec spec_;
   std::function<void()> on_destroyed_;
   GObjectPtr<WebKitWebView> view_;
+  // Requests of the current document left unanswered; gone (and released) with the view.
+  std::shared_ptr<HeldRequests> held_ = std::make_shared<HeldRequests>();
   std::unique_ptr<DragDropTarget> drag_drop_;
 };
 

@@ -9,6 +9,7 @@
 #include "platform/gtk/gtk_webview.h"
 #include "platform/gtk/main_loop.h"
 #include "webhost/profile_folder.h"
+#include "webhost/scheme_answers.h"
 
 namespace platform::gtk {
 
@@ -48,11 +49,10 @@ void GtkWindowSystem::report_webview_destroyed(const std::string& label) {
 }
 
 void GtkWindowSystem::on_scheme_request(WebKitURISchemeRequest* request, gpointer) {
-  GtkWebview* owner = GtkWebview::from(webkit_uri_scheme_request_get_web_view(request));
-  if (!owner) {
-    finish_with_error(request, 500, "the web view is gone");
-    return;
-  }
+  // WebKit names no web view for a request whose page is being torn down.
+  WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
+  GtkWebview* owner = view ? GtkWebview::from(view) : nullptr;
+  if (!owner) return answer_now(request, webhost::webview_gone_response());
   owner->handle_scheme_request(request);
 }
 

@@ -171,7 +171,9 @@ TEST(CapabilitiesTest, RefusesMalformedFilesNamingCapabilityAndMember) {
   };
   const std::string main_window = R"("windows": ["main"], )";
   const std::pair<std::string, std::string> cases[] = {
-      {"{", "capability file: invalid JSON"},
+      {"{",
+       "capability file: parse error at line 1, column 2: syntax error while parsing object key "
+       "- unexpected end of input; expected string literal"},
       {"[]", "capability file: must be a JSON object"},
       {R"({"capabilites": []})", "capability file: unknown member `capabilites`"},
       {R"({"capabilities": {}})", "capability file: `capabilities` must be a list"},

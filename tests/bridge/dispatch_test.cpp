@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <set>
@@ -170,6 +171,40 @@ TEST_F(DispatchTest, AWrongInvokeKeyDropsTheCallWithOneLineNamingNeitherKey) {
   // The key is checked even for calls that need no grant.
   EXPECT_EQ(run({}, "plugin:__CORVANE_CHANNEL__|fetch", kFrontEnd, windows_rules(), "wrong"),
             "no answer");
+}
+
+TEST_F(DispatchTest, WrongKeyLinesAreLimitedToOneASecondWithACountOfTheOthers) {
+  using std::chrono::milliseconds;
+  std::chrono::steady_clock::time_point now{};
+  Dispatcher dispatcher(
+      kKey, {}, plugins_, windows_rules(), {},
+      [this](std::string_view line) { diagnostics_.emplace_back(line); }, [&] { return now; });
+  const std::string line = "the invoke key of an IPC call did not match; the call was dropped";
+  struct Step {
+    int at_ms;
+    std::string expected;  // the line written, or "" when it is held back
+  };
+  const Step steps[] = {
+      {0, line},                                         // the first is written
+      {200, ""},                                         // within the second: held back
+      {999, ""},                                         //
+      {1000, line + " (2 more since the last report)"},  // a second later, with the count
+      {1500, ""},                                        //
+      {5000, line + " (1 more since the last report)"},  // however long the pause
+      {6000, line},                                      // nothing held back since
+  };
+  for (const auto& [at_ms, expected] : steps) {
+    now = std::chrono::steady_clock::time_point(milliseconds(at_ms));
+    diagnostics_.clear();
+    CallRecord call;
+    call.command = "plugin:window|set_title";
+    call.page_url = url(kFrontEnd);
+    call.invoke_key = "wrong";
+    dispatcher.dispatch(std::move(call), caller_, [](CallResult) { FAIL() << "answered"; });
+    EXPECT_EQ(diagnostics_,
+              expected.empty() ? std::vector<std::string>{} : std::vector<std::string>{expected})
+        << at_ms << " ms";
+  }
 }
 
 TEST_F(DispatchTest, TheDefaultDiagnosticSinkIsStandardError) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "base/percent_encode.h"
+#include "webhost/scheme_answers.h"
 
 #include <algorithm>
 #include <optional>
@@ -183,18 +184,14 @@ TEST(IpcRequest, JsonSyntaxErrorNamesLineAndColumn) {
   EXPECT_EQ(base::replace_invalid_utf8(error), error) << "the text must be UTF-8";
 }
 
-TEST(ParseJsonText, RefusesNestingDeeperThanTheLimit) {
+// Writing and comparing a body recurse once per level: a page's deep body is refused.
+TEST(IpcRequest, BodyNestedDeeperThanTheLimitIsRefused) {
   const auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
-  EXPECT_TRUE(parse_json_text(nested(kMaxJsonDepth)));
-  EXPECT_EQ(parse_json_text(nested(kMaxJsonDepth + 1)).message(),
-            "JSON nested deeper than 128 levels at line 1, column 129");
-  EXPECT_EQ(parse_json_text("{\"a\":\n" + nested(200)).message(),
-            "JSON nested deeper than 128 levels at line 2, column 128");
-  // Brackets inside strings, escaped quotes included, are text.
-  const std::string in_string = "[\"\\\"" + std::string(200, '[') + "\\\\\"]";
-  auto value = parse_json_text(in_string);
-  ASSERT_TRUE(value) << value.message();
-  EXPECT_EQ(*value, base::Json::array({"\"" + std::string(200, '[') + "\\"}));
+  auto request = valid_request();
+  request.body = bytes_of(nested(base::kMaxJsonDepth));
+  EXPECT_TRUE(parse_ipc_request(request));
+  request.body = bytes_of(nested(base::kMaxJsonDepth + 1));
+  EXPECT_EQ(parse_error(request), "JSON nested deeper than 128 levels at line 1, column 129");
 }
 
 TEST(IpcRequest, BodyByContentType) {
@@ -310,7 +307,7 @@ TEST(IpcAnswer, TextAnswers) {
   };
   const Case cases[] = {
       {ipc_method_not_allowed(), 405, "only POST and OPTIONS are allowed"},
-      {ipc_webview_gone(), 500, "failed to acquire webview reference"},
+      {webhost::webview_gone_response(), 500, "failed to acquire webview reference"},
       {ipc_malformed("missing Origin header"), 500, "missing Origin header"},
   };
   for (const auto& [response, status, body] : cases) {

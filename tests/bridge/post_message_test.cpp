@@ -11,6 +11,9 @@ namespace {
 
 using ::testing::StartsWith;
 
+// Larger than every message here but the ones about the limit.
+constexpr std::size_t kLimit = 4096;
+
 const base::Url& sender() {
   static const base::Url url = *base::parse_url("https://app.velmora.example/desktop?x=1");
   return url;
@@ -28,14 +31,14 @@ base::Json message(const base::Json& options = nullptr) {
 }
 
 std::string parse_error(const base::Json& value) {
-  auto call = parse_post_message(value.dump(), sender());
+  auto call = parse_post_message(value.dump(), sender(), kLimit);
   return call ? "parsed" : call.message();
 }
 
 TEST(PostMessage, ParsesACall) {
   const base::Json options = {{"headers", {{"Corvane-Channel-Id", "3"}, {"X-Two", "a\tb"}}},
                               {"customProtocolIpcBlocked", true}};
-  auto call = parse_post_message(message(options).dump(), sender());
+  auto call = parse_post_message(message(options).dump(), sender(), kLimit);
   ASSERT_TRUE(call) << call.message();
   EXPECT_EQ(call->record.command, "plugin:window|set_title");
   EXPECT_EQ(call->record.callback, 4000000000u);
@@ -53,7 +56,7 @@ TEST(PostMessage, OptionsDefaultToNoHeadersAndTheProtocolNotBlocked) {
   with_null_options["options"] = nullptr;
   for (const auto& value : {message(), with_null_options, message(base::Json::object())}) {
     const std::string text = value.dump();
-    auto call = parse_post_message(text, sender());
+    auto call = parse_post_message(text, sender(), kLimit);
     ASSERT_TRUE(call) << text << ": " << call.message();
     EXPECT_TRUE(call->record.headers.empty());
     EXPECT_FALSE(call->custom_protocol_blocked);
@@ -63,7 +66,7 @@ TEST(PostMessage, OptionsDefaultToNoHeadersAndTheProtocolNotBlocked) {
 TEST(PostMessage, RawBytesStayAJsonArray) {
   auto value = message();
   value["payload"] = {0, 128, 255};
-  auto call = parse_post_message(value.dump(), sender());
+  auto call = parse_post_message(value.dump(), sender(), kLimit);
   ASSERT_TRUE(call) << call.message();
   EXPECT_EQ(call->record.body, Body(base::Json::parse("[0,128,255]")));
 }
@@ -115,11 +118,22 @@ TEST(PostMessage, MalformedMessages) {
 }
 
 TEST(PostMessage, TextThatIsNotAMessageObject) {
-  EXPECT_EQ(parse_post_message("[1]", sender()).message(),
+  EXPECT_EQ(parse_post_message("[1]", sender(), kLimit).message(),
             "invalid type: sequence, expected a map");
-  EXPECT_THAT(parse_post_message("{\"cmd\":", sender()).message(),
+  EXPECT_THAT(parse_post_message("{\"cmd\":", sender(), kLimit).message(),
               StartsWith("parse error at line 1, column 8: "));
-  EXPECT_THAT(parse_post_message("", sender()).message(), StartsWith("parse error at line 1"));
+  EXPECT_THAT(parse_post_message("", sender(), kLimit).message(),
+              StartsWith("parse error at line 1"));
+}
+
+TEST(PostMessage, TextOverTheLimitIsRefusedBeforeItIsParsed) {
+  const std::string text = message().dump();
+  EXPECT_TRUE(parse_post_message(text, sender(), text.size()));
+  EXPECT_EQ(parse_post_message(text, sender(), text.size() - 1).message(),
+            "message exceeds the limit of " + std::to_string(text.size() - 1) + " bytes");
+  // Not read at all: a syntax error past the limit is not what is reported.
+  EXPECT_EQ(parse_post_message("{\"cmd\":", sender(), 3).message(),
+            "message exceeds the limit of 3 bytes");
 }
 
 TEST(PostMessage, InvalidHeaders) {
@@ -145,7 +159,7 @@ TEST(PostMessage, InvalidHeaders) {
 
 TEST(PostMessage, HeaderNamesAndValuesThatAreAccepted) {
   const base::Json headers = {{"!#$%&'*+-.^_`|~09azAZ", "\t !~"}, {"Empty", ""}};
-  auto call = parse_post_message(message({{"headers", headers}}).dump(), sender());
+  auto call = parse_post_message(message({{"headers", headers}}).dump(), sender(), kLimit);
   ASSERT_TRUE(call) << call.message();
   EXPECT_EQ(call->record.headers,
             (webhost::HeaderList{{"!#$%&'*+-.^_`|~09azAZ", "\t !~"}, {"Empty", ""}}));

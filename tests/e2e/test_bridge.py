@@ -7,7 +7,12 @@ import unittest
 from harness import HostRun, HostTestCase, PageServer, context_for, temporary_folder, xsession
 
 ACL = "Command {} not allowed by ACL"
-TEST_COMMANDS = ["echo", "large", "delayed", "channel", "nope"]  # "nope" does not exist
+# The test plugin's commands; "nope" does not exist.
+TEST_COMMANDS = ["echo", "large", "delayed", "channel", "held_requests", "nope"]
+# The body limit the hostile page runs under: below its 40 MB body, above its other calls.
+BODY_LIMIT = 32 * 1024 * 1024
+# How many wrong-key requests the host holds per web view (platform/gtk HeldRequests).
+MAX_HELD = 16
 
 
 def grant_test_plugin(local=True, remote_urls=None):
@@ -85,8 +90,33 @@ class BridgeTest(HostTestCase):
         self.assertEqual(seen["postMessage"], "pending")
         self.assertEqual(seen["genuine"], {"ok": True, "value": {"json": {"still": "works"}}})
         mismatches = [line for line in stderr.splitlines() if "invoke key" in line]
-        self.assertEqual(len(mismatches), 2, stderr)
+        # One line each, unless the second came within a second of the first: the lines
+        # are limited to one a second.
+        self.assertIn(len(mismatches), (1, 2), stderr)
         self.assertNotIn("not-the-key-of-this-run", stderr)
+
+    def test_a_hostile_page_is_refused_while_an_ordinary_call_is_answered(self):
+        seen, stderr = self.run_page("hostile.html", "hostile",
+                                     dict(grant_test_plugin(), maxBodyBytes=BODY_LIMIT))
+        self.assertEqual(seen["ordinary"], {"ok": True, "value": {"json": {"still": "works"}}})
+        self.assertEqual(seen["oversized"], {
+            "status": 500, "text": f"request body exceeds the limit of {BODY_LIMIT} bytes"})
+        self.assertEqual(seen["message"], [f"message exceeds the limit of {BODY_LIMIT} bytes"])
+        self.assertEqual(seen["manyKeys"], "pending")
+        self.assertNotIn("not-the-key-of-this-run", stderr)
+
+    def test_abandoned_wrong_key_requests_stay_bounded_and_go_with_their_document(self):
+        context = context_for(self.server, "abandoned.html")
+        context.update(grant_test_plugin())
+        count = len(self.server.reports.get("abandoned", [])) + 1
+        with temporary_folder() as data_home, HostRun(context, data_home) as host:
+            seen = self.server.wait_report("abandoned", timeout=240, count=count)
+            reloaded = self.server.wait_report("abandoned-reloaded", count=count)
+            self.assertEqual(host.close(), 0, host.stderr())
+        self.assertEqual(seen["held"], MAX_HELD, seen)
+        self.assertEqual(seen["settled"], 2000 - MAX_HELD, seen)
+        self.assertEqual(seen["genuine"], {"ok": True, "value": {"json": {"still": "works"}}})
+        self.assertEqual(reloaded, {"held": 0})
 
     def test_a_page_on_another_port_of_the_same_host_is_remote(self):
         page = f"{self.other.page_url('remote.html')}?report={self.server.origin}"

@@ -14,6 +14,7 @@
 #include "bridge/ipc_request.h"
 #include "bridge/post_message.h"
 #include "bridge/script_template.h"
+#include "webhost/body_limit.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ std::string_view between(std::string_view text, std::string_view prefix, std::st
 
 void check_refusal(const std::string& error) {
   const std::string script = bridge::console_error_script(error);
-  auto argument = bridge::parse_json_text(between(script, "console.error(", ")"));
+  auto argument = base::parse_json(between(script, "console.error(", ")"));
   check(argument && argument->is_string(), "console.error gets a JSON string");
   check(argument->get<std::string>() == base::replace_invalid_utf8(error),
         "console.error gets the error text");
@@ -86,7 +87,7 @@ void check_answer(const bridge::PostMessageCall& call) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  auto call = bridge::parse_post_message(input, sender());
+  auto call = bridge::parse_post_message(input, sender(), webhost::kMaxBodyBytes);
   if (!call) {
     check_refusal(call.message());
     return 0;

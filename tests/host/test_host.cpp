@@ -6,7 +6,9 @@
 //   "windows":      window settings objects, replacing the configured main window;
 //   "assets":       an object from file name to text, the files the app scheme serves;
 //   "capabilities": the capabilities of a capability file (see app/capabilities.h), resolved
-//                   into the grants.
+//                   into the grants;
+//   "maxBodyBytes": the largest ipc request body or post-message text, in place of the
+//                   build's (VELMORA_MAX_BODY_BYTES).
 // The host also registers the command family "velmora-test" (tests/host/test_plugin.h) and the
 // scheme "baseline", which answers /json/N and /bytes/N with a constant body of N bytes
 // and nothing else, the yardstick the benchmarks compare the bridge to.
@@ -20,6 +22,7 @@
 #include "app/startup.h"
 #include "base/thread.h"
 #include "base/url.h"
+#include "platform/gtk/gtk_scheme_request.h"
 #include "platform/gtk/gtk_window_system.h"
 #include "tests/host/test_plugin.h"
 #include "webhost/window_settings_reader.h"
@@ -65,6 +68,15 @@ base::Status apply_capabilities(const base::Json& test, app::Context& context) {
   return {};
 }
 
+base::Status apply_body_limit(const base::Json& test, app::Context& context) {
+  if (!test.contains("maxBodyBytes")) return {};
+  if (!test["maxBodyBytes"].is_number_unsigned()) {
+    return base::fail("maxBodyBytes: expected a number of bytes");
+  }
+  context.config.build.max_body_bytes = test["maxBodyBytes"].get<std::size_t>();
+  return {};
+}
+
 base::Status apply_assets(const base::Json& test, app::Context& context) {
   if (!test.contains("assets")) return {};
   if (!test["assets"].is_object()) return base::fail("assets: expected an object");
@@ -79,7 +91,8 @@ base::Status apply_assets(const base::Json& test, app::Context& context) {
 base::Result<app::Context> build_test_context(const base::Json& test) {
   auto context = app::build_context();
   if (!context) return context;
-  for (auto apply : {&apply_front_end, &apply_windows, &apply_assets, &apply_capabilities}) {
+  for (auto apply :
+       {&apply_front_end, &apply_windows, &apply_assets, &apply_capabilities, &apply_body_limit}) {
     if (auto applied = apply(test, *context); !applied) return applied.error();
   }
   return context;

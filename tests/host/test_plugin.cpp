@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "bridge/channel.h"
+#include "platform/gtk/gtk_scheme_request.h"
 
 namespace testhost {
 
@@ -89,11 +90,17 @@ base::Status channel(Call& call, const ChannelArgs& args) {
   return {};
 }
 
+// Answers how many requests the host holds unanswered.
+base::Result<base::Json> held_requests(Call&, const NoArgs&) {
+  return base::Json(platform::gtk::held_request_count());
+}
+
 constexpr commands::CommandDef kCommands[] = {
     commands::command<echo>("echo"),
     commands::command<large, kLargeArgs>("large"),
     commands::command<delayed, kDelayedArgs>("delayed"),
     commands::command<channel, kChannelArgs>("channel"),
+    commands::command<held_requests>("held_requests"),
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 //   delayed       {"ms": N, "value": V}: answers V from a worker thread after N ms
 //   channel       {"channel": "__CHANNEL__:ID", "sizes": [N, ...]}: sends one JSON message
 //                 of each size in order over the channel, then lets it end
+//   held_requests answers how many requests the host holds unanswered (wrong invoke keys)
 
 #include <string_view>
 

@@ -1,0 +1,23 @@
+#include "webhost/scheme_answers.h"
+
+#include <string>
+#include <utility>
+
+namespace webhost {
+
+SchemeResponse cors_response(int status, HeaderList headers, std::vector<uint8_t> body) {
+  headers.insert(headers.begin(),
+                 {{"Access-Control-Allow-Origin", "*"},
+                  {"Access-Control-Expose-Headers", std::string(kIpcResponseHeader)}});
+  return {status, std::move(headers), std::move(body)};
+}
+
+SchemeResponse cors_text_response(int status, std::string_view text) {
+  return cors_response(status, {{"Content-Type", "text/plain"}}, {text.begin(), text.end()});
+}
+
+SchemeResponse webview_gone_response() {
+  return cors_text_response(500, kWebviewGoneText);
+}
+
+}  // namespace webhost
