@@ -129,9 +129,7 @@ void Application::on_webview_destroyed(const std::string& label) {
 }
 
 void Application::on_drag_drop(const std::string& label, const webhost::DragDropEvent& event) {
-  // Each window holds one web view with the window's own label.
-  const std::string webviews[] = {label};
-  raise_drag_event(bridge_->events(), label, webviews, event);
+  raise_drag_event(bridge_->events(), label, event);
 }
 
 void Application::on_page_load(const std::string& label, webhost::PageLoadEvent event) {

@@ -135,11 +135,13 @@ class EventFilter {
   std::string label_;
 };
 
-// Drag events raised by a window go to "AnyLabel" with the window's label when the window is a
-// web view window (exactly one web view, labelled like the window), and are window events
-// otherwise.
-EventFilter window_drag_filter(const std::string& window_label,
-                               std::span<const std::string> webview_labels);
+// Drag events are raised by the web view the files are dragged over: the host's drop target
+// belongs to the web view (it is installed with the web view and reports positions in the web
+// view's client area), never to a window on its own. They are therefore web view events of
+// that web view: they reach listeners whose target is "Webview" or "WebviewWindow" with its
+// label, and "Any". A listener for the window alone ("Window", or "AnyLabel", which window
+// and web view events never reach) does not get them.
+EventFilter drag_event_filter(std::string webview_label);
 
 // ---- Scripts -----------------------------------------------------------------------------
 

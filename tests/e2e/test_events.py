@@ -65,7 +65,7 @@ class EventsTest(HostTestCase):
             self.wait_ready()
             self.assertEqual(host.close(), 0, host.stderr())
 
-    def test_a_file_dropped_on_the_window_raises_the_drag_events_and_not_the_pages_own(self):
+    def test_a_file_dropped_on_the_web_view_raises_its_drag_events_and_not_the_pages_own(self):
         with temporary_folder() as data_home, self.host("window-events.html", data_home) as host:
             dropped_file = os.path.join(data_home, "dropped file.txt")
             with open(dropped_file, "w") as file:
@@ -93,6 +93,9 @@ class EventsTest(HostTestCase):
         self.assertEqual(drop["payload"]["position"], {"x": 700 - 300, "y": 360 - 60})
         self.assertIn("corvane://drag-over", events)
         self.assertEqual(drop["pageSaw"], [])
+        # Raised by the web view: web view events of "main", not events of the window alone.
+        for seen in events.values():
+            self.assertEqual(sorted(seen["listeners"]), ["Webview", "WebviewWindow"], seen)
 
 
 if __name__ == "__main__":
