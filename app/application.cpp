@@ -133,8 +133,9 @@ void Application::on_drag_drop(const std::string& label, const webhost::DragDrop
 }
 
 void Application::on_page_load(const std::string& label, webhost::PageLoadEvent event) {
-  // A new document starts without listeners: drop the ones the old document registered.
-  if (event == webhost::PageLoadEvent::Started) bridge_->events().forget_webview(label);
+  // Only a committed load replaces the document; one that merely starts may end in a
+  // download or an empty answer and leave the page as it is.
+  if (event == webhost::PageLoadEvent::Committed) bridge_->forget_document(label);
 }
 
 void Application::on_exit() {

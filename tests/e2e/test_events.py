@@ -65,6 +65,36 @@ class EventsTest(HostTestCase):
             self.wait_ready()
             self.assertEqual(host.close(), 0, host.stderr())
 
+    def count_after(self, name):
+        """The number the next report under `name` will have."""
+        return len(self.server.reports.get(name, [])) + 1
+
+    def navigate(self, to, home):
+        """A run of the host on a page that takes over its window's close requests and then
+        follows a link to `to`."""
+        context = context_for(self.server, f"navigate.html?to={to}", x=300, y=60)
+        context.update(EVENT_GRANTS)
+        return HostRun(context, home, home=home)
+
+    def test_a_load_that_brings_no_document_keeps_the_pages_listeners(self):
+        # A download and an answer without content start a load that never replaces the page.
+        for to in ("download.bin", "nocontent"):
+            path = f"/desktop/{to}"
+            requested = self.server.requests.count(path) + 1
+            ready, closing = self.count_after("navigate-ready"), self.count_after("navigate-close")
+            with self.subTest(to=to), temporary_folder() as home, self.navigate(to, home) as host:
+                page = self.server.wait_report("navigate-ready", count=ready)
+                self.server.wait_request(path, count=requested)
+                xsession.close_window(host.window)
+                self.assertEqual(self.server.wait_report("navigate-close", count=closing), page)
+                self.assertTrue(host.alive())
+
+    def test_a_page_that_navigated_away_leaves_no_close_listener_behind(self):
+        navigated = self.count_after("navigated")
+        with temporary_folder() as home, self.navigate("navigated.html", home) as host:
+            self.server.wait_report("navigated", count=navigated)
+            self.assertEqual(host.close(), 0, host.stderr())
+
     def test_a_file_dropped_on_the_web_view_raises_its_drag_events_and_not_the_pages_own(self):
         with temporary_folder() as data_home, self.host("window-events.html", data_home) as host:
             dropped_file = os.path.join(data_home, "dropped file.txt")
