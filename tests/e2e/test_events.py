@@ -127,6 +127,37 @@ class EventsTest(HostTestCase):
         for seen in events.values():
             self.assertEqual(sorted(seen["listeners"]), ["Webview", "WebviewWindow"], seen)
 
+    def drop_on_the_page(self, drag):
+        """Runs the host on a page with its own drag and drop, lets `drag(link)` drag something
+        over it (link: the screen point of a link in the page) and returns what the page's own
+        drop saw, with the host's drag events the page had heard until then."""
+        ready, dropped = self.count_after("page-drag-ready"), self.count_after("page-drop")
+        with temporary_folder() as data_home, self.host("page-drag.html", data_home) as host:
+            page = self.server.wait_report("page-drag-ready", count=ready)
+            link = (300 + page["link"]["x"], 60 + page["link"]["y"])
+            drag(link)
+            seen = self.server.wait_report("page-drop", count=dropped)
+            self.assertEqual(host.close(), 0, host.stderr())
+        return seen
+
+    def test_a_link_dragged_inside_the_page_stays_with_the_page(self):
+        seen = self.drop_on_the_page(lambda link: xsession.drag(link, (700, 400)))
+        self.assertEqual(seen["uris"], "https://example.com/dragged-link")
+        self.assertEqual(seen["hostEvents"], [])
+
+    def test_an_address_dragged_from_another_program_stays_with_the_page(self):
+        def drag_address(link):
+            source = subprocess.Popen([DRAG_SOURCE, "https://example.com/from-elsewhere"])
+            try:
+                xsession.find_window("drag source", pid=source.pid)
+                xsession.drag((60, 60), (700, 400))
+            finally:
+                source.kill()
+                source.wait()
+        seen = self.drop_on_the_page(drag_address)
+        self.assertEqual(seen["uris"], "https://example.com/from-elsewhere")
+        self.assertEqual(seen["hostEvents"], [])
+
 
 if __name__ == "__main__":
     unittest.main()
