@@ -5,9 +5,10 @@ function processIpcMessage(value) {
     tagOf(item) === '[object ArrayBuffer]' || ArrayBuffer.isView(item) || Array.isArray(item);
 
   if (isByteData(value)) {
-    // An array stands for its bytes; fetch would otherwise send its text ("1,2,3").
-    const data = Array.isArray(value) ? Uint8Array.from(value) : value;
-    return { contentType: 'application/octet-stream', data };
+    // Raw data goes as it is. Over the custom protocol fetch sends an ArrayBuffer or a view
+    // as its bytes and any other value, an array included, as its text ("1,2,256"); inside a
+    // post-message it is written as JSON, where an array stays the array it was.
+    return { contentType: 'application/octet-stream', data: value };
   }
 
   const replacer = (_key, item) => {

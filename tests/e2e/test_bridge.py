@@ -69,6 +69,8 @@ class BridgeTest(HostTestCase):
         seen, _ = self.run_page("echo.html", "echo", grant_test_plugin())
         self.check_echo_report(seen)
         self.assertEqual(seen["bytes"]["value"], {"bytes": [0, 1, 2, 254, 255, 128]})
+        # An array is sent unchanged, and fetch sends an array as its text.
+        self.assertEqual(seen["array"], {"ok": True, "value": {"bytes": list(b"1,2,256")}})
         self.assertEqual(seen["warnings"], [])
 
     def test_a_failing_custom_protocol_switches_to_post_message_once(self):
@@ -76,6 +78,8 @@ class BridgeTest(HostTestCase):
         self.check_echo_report(seen)
         # Over post-message raw bytes travel as an array of numbers.
         self.assertEqual(seen["bytes"]["value"], {"json": [0, 1, 2, 254, 255, 128]})
+        # An array is sent unchanged, inside the message's JSON.
+        self.assertEqual(seen["array"], {"ok": True, "value": {"json": [1, 2, 256]}})
         fallbacks = [w for w in seen["warnings"] if "IPC custom protocol failed" in w]
         self.assertEqual(len(fallbacks), 1, seen["warnings"])
 
