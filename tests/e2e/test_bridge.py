@@ -83,6 +83,14 @@ class BridgeTest(HostTestCase):
         fallbacks = [w for w in seen["warnings"] if "IPC custom protocol failed" in w]
         self.assertEqual(len(fallbacks), 1, seen["warnings"])
 
+    def test_a_page_that_wraps_fetch_and_json_sees_nothing_of_the_calls(self):
+        for page in ("hostile.html", "hostile.html?csp"):
+            with self.subTest(page=page):
+                seen, _ = self.run_page(page, "hostile", grant_test_plugin())
+                self.assertEqual(seen["echo"], {"ok": True, "value": {"json": {
+                    "from": "a hostile page"}}})
+                self.assertEqual(seen["seen"], [])
+
     def test_a_wrong_invoke_key_gets_no_answer(self):
         seen, stderr = self.run_page("invoke-key.html", "invoke-key", grant_test_plugin())
         self.assertEqual(seen["fetch"], "pending")
