@@ -129,14 +129,13 @@ void Application::on_webview_destroyed(const std::string& label) {
 }
 
 void Application::on_drag_drop(const std::string& label, const webhost::DragDropEvent& event) {
-  // Each window holds one web view with the window's own label.
-  const std::string webviews[] = {label};
-  raise_drag_event(bridge_->events(), label, webviews, event);
+  raise_drag_event(bridge_->events(), label, event);
 }
 
 void Application::on_page_load(const std::string& label, webhost::PageLoadEvent event) {
-  // A new document starts without listeners: drop the ones the old document registered.
-  if (event == webhost::PageLoadEvent::Started) bridge_->events().forget_webview(label);
+  // Only a committed load replaces the document; one that merely starts may end in a
+  // download or an empty answer and leave the page as it is.
+  if (event == webhost::PageLoadEvent::Committed) bridge_->forget_document(label);
 }
 
 void Application::on_exit() {

@@ -47,6 +47,12 @@ void BridgeHost::close_slot(const std::string& webview_label) {
   }
   slot->detach();
   events_->detach_webview(webview_label);
+  queue_->discard(webview_label);
+}
+
+void BridgeHost::forget_document(const std::string& webview_label) {
+  events_->forget_webview(webview_label);
+  queue_->discard(webview_label);
 }
 
 void BridgeHost::close_all_slots() {

@@ -60,10 +60,14 @@ class BridgeHost {
   webhost::SchemeHandler ipc_handler(std::shared_ptr<WebviewSlot> slot);
   std::function<void(std::string, std::string)> post_message_handler(
       std::shared_ptr<WebviewSlot> slot);
-  // The web view is gone: its slot empties and its event listeners are dropped.
+  // The web view is gone: its slot empties, and its event listeners and parked channel data
+  // are dropped.
   void close_slot(const std::string& webview_label);
   // Every slot empties (the application exits).
   void close_all_slots();
+  // A new document has replaced the web view's old one: the old document's event listeners
+  // and parked channel data are dropped.
+  void forget_document(const std::string& webview_label);
 
   bridge::EventHub& events() { return *events_; }
   const std::shared_ptr<bridge::ChannelDataQueue>& channel_queue() const { return queue_; }

@@ -67,12 +67,10 @@ bool raise_window_event(bridge::EventHub& events, const webhost::WindowEvent& ev
   return taken_over;
 }
 
-void raise_drag_event(bridge::EventHub& events, const std::string& window_label,
-                      std::span<const std::string> webview_labels,
+void raise_drag_event(bridge::EventHub& events, const std::string& webview_label,
                       const webhost::DragDropEvent& event) {
   auto [name, payload] = drag_event(event);
-  (void)events.emit_filtered(bridge::window_drag_filter(window_label, webview_labels),
-                             std::string(name), payload);
+  (void)events.emit_filtered(bridge::drag_event_filter(webview_label), std::string(name), payload);
 }
 
 }  // namespace app

@@ -1,7 +1,6 @@
 #pragma once
 // The built-in events: window happenings and file drags raised as events for the pages.
 
-#include <span>
 #include <string>
 
 #include "bridge/events.h"
@@ -14,9 +13,9 @@ namespace app {
 // either way.
 bool raise_window_event(bridge::EventHub& events, const webhost::WindowEvent& event);
 
-// Raises a file drag over a window's web view. `webview_labels` are the window's web views.
-void raise_drag_event(bridge::EventHub& events, const std::string& window_label,
-                      std::span<const std::string> webview_labels,
+// Raises a file drag over the web view labelled `webview_label`, as a web view event of it
+// (bridge::drag_event_filter).
+void raise_drag_event(bridge::EventHub& events, const std::string& webview_label,
                       const webhost::DragDropEvent& event);
 
 }  // namespace app

@@ -31,7 +31,11 @@ webhost::WebviewHooks make_hooks(const WebviewSetup& setup,
   hooks.navigation = [plugins](const std::string& url) { return plugins->allows_navigation(url); };
   hooks.page_load = [plugins, on_page_load = setup.on_page_load, label = attributes.label](
                         webhost::PageLoadEvent event, const std::string& url) {
-    plugins->for_each([&](const bridge::Plugin& plugin) { plugin.notify_page_load(event, url); });
+    // Plugins hear when a load starts and finishes; the commit in between is the
+    // application's own step (it drops the old document's state).
+    if (event != webhost::PageLoadEvent::Committed) {
+      plugins->for_each([&](const bridge::Plugin& plugin) { plugin.notify_page_load(event, url); });
+    }
     if (on_page_load) on_page_load(label, event);
   };
   hooks.post_message = setup.post_message;

@@ -214,11 +214,14 @@ bool UrlPattern::has_regexp_groups() const {
                      [](const Component& component) { return component.has_regexp_groups; });
 }
 
-bool UrlPattern::test_inputs(const Inputs& inputs) const {
+MatchOutcome UrlPattern::check_inputs(const Inputs& inputs) const {
+  MatchOutcome outcome = MatchOutcome::kMatch;
   for (size_t index = 0; index < kComponentCount; ++index) {
-    if (!components_[index].regex->test(inputs[index])) return false;
+    const MatchOutcome component = components_[index].regex->check(inputs[index]);
+    if (component == MatchOutcome::kNoMatch) return component;
+    if (component == MatchOutcome::kUndecided) outcome = component;
   }
-  return true;
+  return outcome;
 }
 
 std::optional<UrlPatternResult> UrlPattern::exec_inputs(const Inputs& inputs) const {
@@ -242,7 +245,11 @@ std::optional<UrlPatternResult> UrlPattern::exec_inputs(const Inputs& inputs) co
 }
 
 bool UrlPattern::test(const Url& url) const {
-  return test_inputs(url_components(url));
+  return check(url) == MatchOutcome::kMatch;
+}
+
+MatchOutcome UrlPattern::check(const Url& url) const {
+  return check_inputs(url_components(url));
 }
 
 bool UrlPattern::test(std::string_view input, std::optional<std::string_view> base_url) const {

@@ -40,6 +40,11 @@ struct UrlPatternComponentResult {
   std::map<std::string, std::optional<std::string>> groups;
 };
 
+// The outcome of testing a URL: it matches, it does not, or the matcher could not decide
+// because a regular expression gave up (at its backtracking, depth or memory limit, or on
+// any other error of the engine).
+enum class MatchOutcome { kMatch, kNoMatch, kUndecided };
+
 // One argument of a match: a URL string (its base URL string follows as a second input) or a
 // dictionary.
 using UrlPatternInput = std::variant<std::string, UrlPatternInit>;
@@ -97,8 +102,12 @@ class UrlPattern {
                                    std::optional<std::string_view> base_url = std::nullopt,
                                    UrlPatternOptions options = {});
 
-  // True when every component of `url` matches.
+  // True when every component of `url` matches; an undecided match counts as none.
   bool test(const Url& url) const;
+  // Like test(), but tells an undecided match from a failed one, for callers that must not
+  // read "could not decide" as "no". A component that certainly does not match decides
+  // kNoMatch whatever the others give; otherwise one undecided component decides kUndecided.
+  MatchOutcome check(const Url& url) const;
   // Parses `input` (against `base_url` when given) and tests it; an input that does not parse
   // does not match.
   bool test(std::string_view input, std::optional<std::string_view> base_url = std::nullopt) const;
@@ -141,7 +150,7 @@ class UrlPattern {
 
   static Result<UrlPattern> compile(const UrlPatternInit& processed, UrlPatternOptions options);
   const url_pattern::Component& component(ComponentIndex index) const { return components_[index]; }
-  bool test_inputs(const Inputs& inputs) const;
+  MatchOutcome check_inputs(const Inputs& inputs) const;
   std::optional<UrlPatternResult> exec_inputs(const Inputs& inputs) const;
 
   std::array<url_pattern::Component, kComponentCount> components_;

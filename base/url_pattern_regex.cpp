@@ -9,7 +9,8 @@ namespace base::url_pattern {
 namespace {
 
 // Bounds on one match: backtracking steps, nesting of backtracking points, and the memory they
-// take (KiB). A URL component is short; a pattern that needs more is treated as not matching.
+// take (KiB). A URL component is short; a pattern that needs more gives up undecided, and the
+// caller chooses what that stands for.
 constexpr uint32_t kMatchLimit = 1'000'000;
 constexpr uint32_t kDepthLimit = 100'000;
 constexpr uint32_t kHeapLimitKib = 20 * 1024;
@@ -43,16 +44,23 @@ struct MatchDataDeleter {
 };
 using MatchData = std::unique_ptr<pcre2_match_data, MatchDataDeleter>;
 
-// Runs the match; the match data is empty when nothing matched (or a limit was hit).
-MatchData run_match(const pcre2_code* code, std::string_view subject) {
+struct Match {
+  MatchOutcome outcome = MatchOutcome::kUndecided;
+  MatchData data;  // set for kMatch only
+};
+
+// Runs the match. PCRE2 answers "no match" with PCRE2_ERROR_NOMATCH; every other negative
+// result (a limit, no memory, a failed callout) means it gave up without deciding.
+Match run_match(const pcre2_code* code, std::string_view subject) {
   MatchData data(pcre2_match_data_create_from_pattern(code, nullptr));
-  if (!data) return data;
+  if (!data) return {};
   // PCRE2 refuses a null subject pointer even for an empty subject.
   const char* text = subject.empty() ? "" : subject.data();
   const int result = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(text), subject.size(), 0, 0,
                                  data.get(), match_context());
-  if (result < 0) data.reset();
-  return data;
+  if (result == PCRE2_ERROR_NOMATCH) return {MatchOutcome::kNoMatch, nullptr};
+  if (result < 0) return {};
+  return {MatchOutcome::kMatch, std::move(data)};
 }
 
 }  // namespace
@@ -76,11 +84,11 @@ Result<std::shared_ptr<const Regex>> Regex::compile(std::string_view ecmascript,
 }
 
 std::optional<Regex::Captures> Regex::exec(std::string_view subject) const {
-  MatchData data = run_match(code_.get(), subject);
-  if (!data) return std::nullopt;
+  const Match match = run_match(code_.get(), subject);
+  if (match.outcome != MatchOutcome::kMatch) return std::nullopt;
   uint32_t capture_count = 0;
   pcre2_pattern_info(code_.get(), PCRE2_INFO_CAPTURECOUNT, &capture_count);
-  const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data.get());
+  const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(match.data.get());
   Captures captures;
   for (uint32_t group = 1; group <= capture_count; ++group) {
     const PCRE2_SIZE start = ovector[2 * group];
@@ -93,8 +101,8 @@ std::optional<Regex::Captures> Regex::exec(std::string_view subject) const {
   return captures;
 }
 
-bool Regex::test(std::string_view subject) const {
-  return run_match(code_.get(), subject) != nullptr;
+MatchOutcome Regex::check(std::string_view subject) const {
+  return run_match(code_.get(), subject).outcome;
 }
 
 }  // namespace base::url_pattern

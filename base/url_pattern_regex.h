@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "base/url_pattern.h"
 
 struct pcre2_real_code_8;
 
@@ -30,7 +31,9 @@ class Regex {
   // std::nullopt when nothing matches, which includes a match that gives up at the backtracking
   // limit (a pattern such as "(a+)+b" must not stall the caller).
   std::optional<Captures> exec(std::string_view subject) const;
-  bool test(std::string_view subject) const;
+  // Whether `subject` matches; kUndecided when the engine gives up (a limit or another error).
+  MatchOutcome check(std::string_view subject) const;
+  bool test(std::string_view subject) const { return check(subject) == MatchOutcome::kMatch; }
 
  private:
   struct CodeDeleter {

@@ -14,8 +14,10 @@ namespace bridge {
 
 namespace {
 
-// What a row's pattern that does not compile stands for.
-enum class BrokenPattern { AcceptsNothing, AcceptsEverything };
+// What a row's pattern stands for when it cannot tell whether it accepts a URL: it does not
+// compile, or matching gave up at a limit. An allow row then accepts nothing and a deny row
+// everything, so such a pattern never widens access.
+enum class Undecided { AcceptsNothing, AcceptsEverything };
 
 // URL patterns of remote contexts, compiled once per pattern text. The grant table does not
 // change after start-up, so the cache only ever holds the table's own patterns; entries are
@@ -46,19 +48,20 @@ CompiledPatterns& compiled_patterns() {
   return patterns;
 }
 
-bool pattern_accepts(std::string_view text, const base::Url& url, BrokenPattern broken) {
+bool pattern_accepts(std::string_view text, const base::Url& url, Undecided undecided) {
   const base::UrlPattern* pattern = compiled_patterns().find(text);
-  if (pattern == nullptr) return broken == BrokenPattern::AcceptsEverything;
-  return pattern->test(url);
+  const auto outcome = pattern ? pattern->check(url) : base::MatchOutcome::kUndecided;
+  if (outcome == base::MatchOutcome::kUndecided) return undecided == Undecided::AcceptsEverything;
+  return outcome == base::MatchOutcome::kMatch;
 }
 
-bool context_matches(const ExecutionContext& context, const Origin& origin, BrokenPattern broken) {
+bool context_matches(const ExecutionContext& context, const Origin& origin, Undecided undecided) {
   const auto* remote = std::get_if<RemoteContext>(&context);
   if (remote == nullptr) return std::holds_alternative<LocalOrigin>(origin);
   const auto* caller = std::get_if<RemoteOrigin>(&origin);
   return caller != nullptr && std::any_of(remote->url_patterns.begin(), remote->url_patterns.end(),
                                           [&](const std::string& text) {
-                                            return pattern_accepts(text, caller->url, broken);
+                                            return pattern_accepts(text, caller->url, undecided);
                                           });
 }
 
@@ -83,13 +86,13 @@ const std::vector<AccessRow>* rows_of(const CommandRows& table, std::string_view
 bool denied(const GrantTable& grants, std::string_view command, const Origin& origin) {
   const auto* rows = rows_of(grants.denied_commands, command);
   return rows != nullptr && std::any_of(rows->begin(), rows->end(), [&](const AccessRow& row) {
-           return context_matches(row.context, origin, BrokenPattern::AcceptsEverything);
+           return context_matches(row.context, origin, Undecided::AcceptsEverything);
          });
 }
 
 bool allows(const AccessRow& row, std::string_view window_label, std::string_view webview_label,
             const Origin& origin) {
-  return context_matches(row.context, origin, BrokenPattern::AcceptsNothing) &&
+  return context_matches(row.context, origin, Undecided::AcceptsNothing) &&
          labels_match(row, window_label, webview_label);
 }
 

@@ -33,9 +33,9 @@ using Origin = std::variant<LocalOrigin, RemoteOrigin>;
 // matching `window_label`. A returned list is never empty.
 //
 // A local context matches only a local origin; a remote context matches only a remote origin
-// whose URL one of its URL patterns accepts. A URL pattern that does not compile accepts no
-// URL in an allow row, and every remote URL in a deny row: a broken pattern never widens
-// access.
+// whose URL one of its URL patterns accepts. A URL pattern that does not compile, or whose
+// match gives up at the regular-expression limits, accepts no URL in an allow row and every
+// remote URL in a deny row: a pattern that cannot decide never widens access.
 std::optional<std::vector<AccessRow>> resolve_access(const GrantTable& grants,
                                                      std::string_view command,
                                                      std::string_view window_label,

@@ -71,6 +71,12 @@ std::optional<ChannelPayload> ChannelDataQueue::take(std::uint32_t id,
   return payload;
 }
 
+void ChannelDataQueue::discard(std::string_view webview_label) {
+  std::lock_guard lock(mutex_);
+  std::erase_if(parked_,
+                [&](const auto& entry) { return entry.second.webview_label == webview_label; });
+}
+
 Channel::Channel(ChannelKind kind, std::uint32_t id, std::shared_ptr<WebviewHandle> webview,
                  std::shared_ptr<ChannelDataQueue> queue)
     : kind_(kind), id_(id), webview_(std::move(webview)), queue_(std::move(queue)) {}

@@ -44,6 +44,10 @@ class ChannelDataQueue {
   // web view labelled `webview_label`. A payload of another web view stays parked.
   std::optional<ChannelPayload> take(std::uint32_t id, std::string_view webview_label);
 
+  // Drops every payload parked for the web view labelled `webview_label`: its document was
+  // replaced or the web view is gone, so nothing will fetch them.
+  void discard(std::string_view webview_label);
+
  private:
   struct Parked {
     std::string webview_label;

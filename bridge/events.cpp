@@ -181,11 +181,8 @@ bool EventFilter::passes(const EventTarget& listener) const {
   return !compares_label_ || listener.label == label_;
 }
 
-EventFilter window_drag_filter(const std::string& window_label,
-                               std::span<const std::string> webview_labels) {
-  const bool webview_window = webview_labels.size() == 1 && webview_labels.front() == window_label;
-  if (!webview_window) return EventFilter::window_event(window_label);
-  return EventFilter::to_target({EventTargetKind::AnyLabel, window_label});
+EventFilter drag_event_filter(std::string webview_label) {
+  return EventFilter::webview_event(std::move(webview_label));
 }
 
 // ---- Scripts -----------------------------------------------------------------------------

@@ -10,10 +10,12 @@
 // emission's filter, and the page's dispatch function runs their handlers.
 //
 // Lifetime of registrations: a web view's entries live until an unlisten removes them, or until
-// its document goes away. The application calls forget_webview when a web view starts loading
-// a new document and detach_webview when it is destroyed; both drop every listener list of that
-// web view. A new document starts without a page registry, so entries kept for the old one would
+// its document goes away. The application calls forget_webview when a new document commits in
+// a web view and detach_webview when it is destroyed; both drop every listener list of that web
+// view. A new document starts without a page registry, so entries kept for the old one would
 // only pile up, and a kept close-request listener would leave a window that nobody can close.
+// A load that only starts (a download, an answer without content) leaves the document and its
+// listeners as they are.
 
 #include <array>
 #include <atomic>
@@ -135,11 +137,13 @@ class EventFilter {
   std::string label_;
 };
 
-// Drag events raised by a window go to "AnyLabel" with the window's label when the window is a
-// web view window (exactly one web view, labelled like the window), and are window events
-// otherwise.
-EventFilter window_drag_filter(const std::string& window_label,
-                               std::span<const std::string> webview_labels);
+// Drag events are raised by the web view the files are dragged over: the host's drop target
+// belongs to the web view (it is installed with the web view and reports positions in the web
+// view's client area), never to a window on its own. They are therefore web view events of
+// that web view: they reach listeners whose target is "Webview" or "WebviewWindow" with its
+// label, and "Any". A listener for the window alone ("Window", or "AnyLabel", which window
+// and web view events never reach) does not get them.
+EventFilter drag_event_filter(std::string webview_label);
 
 // ---- Scripts -----------------------------------------------------------------------------
 
@@ -174,7 +178,7 @@ class EventHub {
   void attach_webview(std::shared_ptr<WebviewHandle> webview);
   // Forgets the handle and drops the web view's listener lists (the web view is destroyed).
   void detach_webview(const std::string& label);
-  // Drops the web view's listener lists (its document is being replaced).
+  // Drops the web view's listener lists (a new document has replaced its old one).
   void forget_webview(const std::string& label);
 
   // ---- Page listeners.

@@ -15,7 +15,12 @@
 
 namespace webhost {
 
-enum class PageLoadEvent { Started, Finished };
+// The steps of a load of the main frame. Started: a navigation began; it may end without a
+// new document (a download, an answer without content such as 204, a failure or a
+// cancellation), and the current document then stays. Committed: a new document has
+// replaced the current one; state that belonged to the old document goes now. Finished: the
+// new document has loaded.
+enum class PageLoadEvent { Started, Committed, Finished };
 
 // A position in the web view's client area, in physical pixels.
 struct PhysicalPoint {
@@ -34,7 +39,7 @@ struct DragDropEvent {
 struct WebviewHooks {
   // Asked before every navigation of the main frame; false cancels it.
   std::function<bool(const std::string& url)> navigation;
-  // Called when a page starts and finishes loading.
+  // Called at each step of a load of the main frame.
   std::function<void(PageLoadEvent, const std::string& url)> page_load;
   // Set when the host takes over operating-system drag and drop of files.
   std::function<void(const DragDropEvent&)> drag_drop;

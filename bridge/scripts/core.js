@@ -4,41 +4,61 @@
   const osName = __TEMPLATE_os_name__;
   const protocolScheme = __TEMPLATE_protocol_scheme__;
   const internals = window.__CORVANE_INTERNALS__;
-  const define = (name, value) => Object.defineProperty(internals, name, { value });
+
+  // The built-ins the entry points use when called, taken now: page code that replaces a
+  // global or a prototype's method later can neither see nor change the bridge's work.
+  const uncurry = Function.prototype.bind.bind(Function.prototype.call);
+  const defineProperty = Object.defineProperty;
+  const hasOwn = uncurry(Object.prototype.hasOwnProperty);
+  const encodeComponent = encodeURIComponent;
+  const PromiseConstructor = Promise;
+  const Uint32ArrayConstructor = Uint32Array;
+  const MapConstructor = Map;
+  const mapGet = uncurry(Map.prototype.get);
+  const mapSet = uncurry(Map.prototype.set);
+  const mapDelete = uncurry(Map.prototype.delete);
+  const mapForEach = uncurry(Map.prototype.forEach);
+  const getRandomValues = uncurry(window.crypto.getRandomValues);
+  const cryptoSource = window.crypto;
+  const startInterval = setInterval;
+  const stopInterval = clearInterval;
+
+  const define = (name, value) => defineProperty(internals, name, { value });
 
   // WebView2 reaches a custom scheme through a subdomain of localhost over http(s); the other
   // web views take the scheme itself.
   const localhostSubdomainSystems = ['windows'];
+  const usesLocalhostSubdomain = localhostSubdomainSystems.includes(osName);
 
   function convertFileSrc(filePath, protocol = 'asset') {
-    const path = encodeURIComponent(filePath);
-    if (localhostSubdomainSystems.includes(osName)) {
+    const path = encodeComponent(filePath);
+    if (usesLocalhostSubdomain) {
       return `${protocolScheme}://${protocol}.localhost/${path}`;
     }
     return `${protocol}://localhost/${path}`;
   }
 
-  const callbacks = new Map();
+  const callbacks = new MapConstructor();
 
   function newCallbackId() {
-    return window.crypto.getRandomValues(new Uint32Array(1))[0];
+    return getRandomValues(cryptoSource, new Uint32ArrayConstructor(1))[0];
   }
 
   function transformCallback(callback, once = false) {
     const id = newCallbackId();
-    callbacks.set(id, (data) => {
-      if (once) callbacks.delete(id);
+    mapSet(callbacks, id, (data) => {
+      if (once) mapDelete(callbacks, id);
       return callback && callback(data);
     });
     return id;
   }
 
   function unregisterCallback(id) {
-    callbacks.delete(id);
+    mapDelete(callbacks, id);
   }
 
   function runCallback(id, data) {
-    const callback = callbacks.get(id);
+    const callback = mapGet(callbacks, id);
     if (!callback) {
       console.warn(
         `[CORVANE] Couldn't find callback id ${id}. This can happen when the page was reloaded ` +
@@ -49,27 +69,31 @@
     return callback(data);
   }
 
-  // Sends that came before the ipc entry point existed, and the timer that waits for it.
-  const waitingSends = [];
+  // Sends that came before the ipc entry point existed, in order, and the timer that waits
+  // for it.
+  let waitingSends = new MapConstructor();
+  let nextWaitingSend = 0;
   let waitTimer = null;
 
   function whenIpcReady(sendNow) {
-    if (internals.ipc) {
+    if (hasOwn(internals, 'ipc')) {
       sendNow();
       return;
     }
-    waitingSends.push(sendNow);
+    mapSet(waitingSends, nextWaitingSend++, sendNow);
     if (waitTimer !== null) return;
-    waitTimer = setInterval(() => {
-      if (!internals.ipc) return;
-      clearInterval(waitTimer);
+    waitTimer = startInterval(() => {
+      if (!hasOwn(internals, 'ipc')) return;
+      stopInterval(waitTimer);
       waitTimer = null;
-      for (const waiting of waitingSends.splice(0)) waiting();
+      const sends = waitingSends;
+      waitingSends = new MapConstructor();
+      mapForEach(sends, (waiting) => waiting());
     }, 50);
   }
 
   function invoke(cmd, payload = {}, options) {
-    return new Promise((resolve, reject) => {
+    return new PromiseConstructor((resolve, reject) => {
       const callback = transformCallback((result) => {
         resolve(result);
         unregisterCallback(error);
@@ -78,7 +102,7 @@
         reject(failure);
         unregisterCallback(callback);
       }, true);
-      const message = { cmd, callback, error, payload, options };
+      const message = { __proto__: null, cmd, callback, error, payload, options };
       whenIpcReady(() => {
         try {
           internals.ipc(message);

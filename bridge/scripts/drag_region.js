@@ -2,10 +2,12 @@
 // a double click toggles maximize. Only the element clicked counts, not its ancestors, so
 // controls inside a drag region keep working.
 (function () {
-  const commandsByClickCount = new Map([
-    [1, 'plugin:window|start_dragging'],
-    [2, 'plugin:window|internal_toggle_maximize'],
-  ]);
+  // Looked up without a prototype, so page code cannot add or change a command.
+  const commandsByClickCount = {
+    __proto__: null,
+    1: 'plugin:window|start_dragging',
+    2: 'plugin:window|internal_toggle_maximize',
+  };
 
   function isDragRegion(target) {
     if (!target || typeof target.getAttribute !== 'function') return false;
@@ -14,7 +16,7 @@
   }
 
   document.addEventListener('mousedown', (event) => {
-    const command = commandsByClickCount.get(event.detail);
+    const command = commandsByClickCount[event.detail];
     if (event.button !== 0 || !command || !isDragRegion(event.target)) return;
     event.preventDefault();
     event.stopImmediatePropagation();

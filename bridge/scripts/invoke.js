@@ -8,67 +8,140 @@
   const internals = window.__CORVANE_INTERNALS__;
   let customProtocolFailed = false;
 
+  // The built-ins a call goes through, taken now: page code that replaces a global or a
+  // prototype's method later can neither read a call (the invoke key is in every one) nor
+  // change it. The objects handed to them have no prototype, so no getter the page puts on
+  // Object.prototype is asked for a member either.
+  const uncurry = Function.prototype.bind.bind(Function.prototype.call);
+  const defineProperty = Object.defineProperty;
+  const sendRequest = fetch.bind(window);
+  const HeadersConstructor = Headers;
+  const headersGet = uncurry(Headers.prototype.get);
+  const headersForEach = uncurry(Headers.prototype.forEach);
+  const headersOf = uncurry(Object.getOwnPropertyDescriptor(Response.prototype, 'headers').get);
+  const readJson = uncurry(Response.prototype.json);
+  const readText = uncurry(Response.prototype.text);
+  const readBytes = uncurry(Response.prototype.arrayBuffer);
+  const promiseThen = uncurry(Promise.prototype.then);
+  const indexOf = uncurry(String.prototype.indexOf);
+  const slice = uncurry(String.prototype.slice);
+  const trim = uncurry(String.prototype.trim);
+  const toLowerCase = uncurry(String.prototype.toLowerCase);
+  const messageChannel = window.ipc;
+  const postToHost = messageChannel && uncurry(messageChannel.postMessage);
+
+  // The headers the bridge sets on every call, by their lower-case names.
+  const bridgeHeaders = {
+    __proto__: null,
+    'content-type': true,
+    'corvane-callback': true,
+    'corvane-error': true,
+    'corvane-invoke-key': true,
+  };
+
   // Readers of an answer body by media type; any other type is read as bytes.
-  const bodyReaders = new Map([
-    ['application/json', (response) => response.json()],
-    ['text/plain', (response) => response.text()],
-  ]);
+  const bodyReaders = { __proto__: null, 'application/json': readJson, 'text/plain': readText };
+
+  // Goes on after `promise` with the then taken above. An own, undefined constructor makes
+  // then use the built-in promise instead of asking the promise's prototype for a species,
+  // which page code could have replaced to see the values passing through.
+  function whenSettled(promise, onValue, onFailure) {
+    defineProperty(promise, 'constructor', { value: undefined });
+    promiseThen(promise, onValue, onFailure);
+  }
+
+  function before(text, separator) {
+    const at = indexOf(text, separator);
+    return at < 0 ? text : slice(text, 0, at);
+  }
 
   function mediaTypeOf(response) {
-    const contentType = response.headers.get('Content-Type') || '';
-    return contentType.split(',')[0].split(';')[0].trim().toLowerCase();
+    const contentType = headersGet(headersOf(response), 'Content-Type') || '';
+    return toLowerCase(trim(before(before(contentType, ','), ';')));
   }
 
   function readAnswer(message, response) {
-    const id = response.headers.get('Corvane-Response') === 'ok' ? message.callback : message.error;
-    const read = bodyReaders.get(mediaTypeOf(response)) || ((answer) => answer.arrayBuffer());
-    return read(response).then((body) => ({ id, body }));
+    const ok = headersGet(headersOf(response), 'Corvane-Response') === 'ok';
+    const read = bodyReaders[mediaTypeOf(response)] || readBytes;
+    return { id: ok ? message.callback : message.error, body: read(response) };
   }
 
+  // The request headers as a plain record: a Headers object would be read by fetch through
+  // its iterator, which page code can replace. The caller's headers are checked by the
+  // Headers constructor (a bad name throws here, before anything is sent) and the bridge's
+  // own replace any of the same name.
   function requestHeaders(message, contentType) {
-    const headers = new Headers((message.options && message.options.headers) || {});
-    headers.set('Content-Type', contentType);
-    headers.set('Corvane-Callback', message.callback);
-    headers.set('Corvane-Error', message.error);
-    headers.set('Corvane-Invoke-Key', invokeKey);
+    const headers = { __proto__: null };
+    const extra = new HeadersConstructor((message.options && message.options.headers) || undefined);
+    headersForEach(extra, (value, name) => {
+      if (!bridgeHeaders[name]) headers[name] = value;
+    });
+    headers['Content-Type'] = contentType;
+    headers['Corvane-Callback'] = `${message.callback}`;
+    headers['Corvane-Error'] = `${message.error}`;
+    headers['Corvane-Invoke-Key'] = invokeKey;
     return headers;
+  }
+
+  function deliver(id, body) {
+    try {
+      internals.runCallback(id, body);
+    } catch (error) {
+      console.error(error);
+    }
   }
 
   function sendOverCustomProtocol(message) {
     const { contentType, data } = processIpcMessage(message.payload);
     const request = {
+      __proto__: null,
       method: 'POST',
       body: data,
       headers: requestHeaders(message, contentType),
     };
-    fetch(internals.convertFileSrc(message.cmd, 'ipc'), request)
-      .then((response) => readAnswer(message, response))
-      .then(
-        // Kept out of the failure branch: a callback that throws is the page's error, not a
-        // transport failure, and must not send the call a second time.
-        ({ id, body }) => internals.runCallback(id, body),
-        (failure) => {
-          console.warn(
-            'IPC custom protocol failed, Corvane will now use the postMessage interface instead',
-            failure,
-          );
-          customProtocolFailed = true;
-          send(message);
-        },
-      )
-      .catch((error) => console.error(error));
+    const fallBack = (failure) => {
+      console.warn(
+        'IPC custom protocol failed, Corvane will now use the postMessage interface instead',
+        failure,
+      );
+      customProtocolFailed = true;
+      try {
+        send(message);
+      } catch (error) {
+        console.error(error);
+      }
+    };
+    // The answer's callback runs outside the failure branch: a callback that throws is the
+    // page's error, not a transport failure, and must not send the call a second time.
+    const readResponse = (response) => {
+      let answer;
+      try {
+        answer = readAnswer(message, response);
+      } catch (failure) {
+        fallBack(failure);
+        return;
+      }
+      whenSettled(answer.body, (body) => deliver(answer.id, body), fallBack);
+    };
+    const sent = sendRequest(internals.convertFileSrc(message.cmd, 'ipc'), request);
+    whenSettled(sent, readResponse, fallBack);
   }
 
   function sendOverPostMessage(message) {
     const { data } = processIpcMessage({
+      __proto__: null,
       cmd: message.cmd,
       callback: message.callback,
       error: message.error,
-      options: { ...message.options, customProtocolIpcBlocked: customProtocolFailed },
+      options: {
+        __proto__: null,
+        ...message.options,
+        customProtocolIpcBlocked: customProtocolFailed,
+      },
       payload: message.payload,
       __CORVANE_INVOKE_KEY__: invokeKey,
     });
-    window.ipc.postMessage(data);
+    postToHost(messageChannel, data);
   }
 
   function send(message) {

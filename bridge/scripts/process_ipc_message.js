@@ -1,29 +1,45 @@
-function processIpcMessage(value) {
+(function () {
+  // The built-ins the encoding uses, taken when the invoke script loads: page code that
+  // replaces them later cannot see or change what the bridge sends.
+  const uncurry = Function.prototype.bind.bind(Function.prototype.call);
+  const tagOf = uncurry(Object.prototype.toString);
+  const fromEntries = Object.fromEntries;
+  const mapEntries = uncurry(Map.prototype.entries);
+  const arrayFrom = Array.from;
+  const isArray = Array.isArray;
+  const isView = ArrayBuffer.isView;
+  const stringify = JSON.stringify;
+  const Uint8ArrayConstructor = Uint8Array;
+
+  // Only objects are asked for a type tag: the tag of a string would come from
+  // String.prototype, where page code could read the string (the invoke key is one).
+  const isObject = (item) => item !== null && typeof item === 'object';
   // Type tags work across frames, where instanceof would compare another frame's classes.
-  const tagOf = (item) => Object.prototype.toString.call(item);
   const isByteData = (item) =>
-    tagOf(item) === '[object ArrayBuffer]' || ArrayBuffer.isView(item) || Array.isArray(item);
+    isObject(item) && (tagOf(item) === '[object ArrayBuffer]' || isView(item) || isArray(item));
 
-  if (isByteData(value)) {
-    // An array stands for its bytes; fetch would otherwise send its text ("1,2,3").
-    const data = Array.isArray(value) ? Uint8Array.from(value) : value;
-    return { contentType: 'application/octet-stream', data };
-  }
-
-  const replacer = (_key, item) => {
-    if (item !== null && typeof item === 'object' && '__CORVANE_TO_IPC_KEY__' in item) {
-      return item.__CORVANE_TO_IPC_KEY__();
-    }
+  function replacer(_key, item) {
+    if (!isObject(item)) return item;
+    if ('__CORVANE_TO_IPC_KEY__' in item) return item.__CORVANE_TO_IPC_KEY__();
     switch (tagOf(item)) {
       case '[object Map]':
-        return Object.fromEntries(item.entries());
+        return fromEntries(mapEntries(item));
       case '[object Uint8Array]':
-        return Array.from(item);
+        return arrayFrom(item);
       case '[object ArrayBuffer]':
-        return Array.from(new Uint8Array(item));
+        return arrayFrom(new Uint8ArrayConstructor(item));
       default:
         return item;
     }
+  }
+
+  return function processIpcMessage(value) {
+    if (isByteData(value)) {
+      // Raw data goes as it is. Over the custom protocol fetch sends an ArrayBuffer or a view
+      // as its bytes and any other value, an array included, as its text ("1,2,256"); inside
+      // a post-message it is written as JSON, where an array stays the array it was.
+      return { contentType: 'application/octet-stream', data: value };
+    }
+    return { contentType: 'application/json', data: stringify(value, replacer) };
   };
-  return { contentType: 'application/json', data: JSON.stringify(value, replacer) };
-}
+})()

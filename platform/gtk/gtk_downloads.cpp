@@ -3,22 +3,39 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "webhost/downloads.h"
+
 namespace platform::gtk {
 
 namespace {
 
 namespace fs = std::filesystem;
 
+// `path` with symbolic links resolved as far as it exists, so that a download folder that
+// is the home folder under another name is recognised.
+std::string resolved(const char* path) {
+  if (path == nullptr || *path == '\0') return "";
+  std::error_code error;
+  const fs::path canonical = fs::weakly_canonical(path, error);
+  return error ? std::string(path) : canonical.string();
+}
+
 std::string download_folder() {
-  if (const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD)) return folder;
-  return (fs::path(g_get_home_dir()) / "Downloads").string();
+  return webhost::download_folder(resolved(g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD)),
+                                  resolved(g_get_home_dir()));
+}
+
+bool path_taken(const std::string& path) {
+  std::error_code ignored;
+  return fs::exists(fs::symlink_status(path, ignored));
 }
 
 gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpointer) {
   const std::string folder = download_folder();
   std::error_code ignored;
   fs::create_directories(folder, ignored);
-  const std::string path = download_destination(folder, suggested ? suggested : "");
+  const std::string path = webhost::free_download_path(
+      folder, webhost::download_file_name(suggested ? suggested : ""), path_taken);
   gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
   webkit_download_set_destination(download, uri);
 
@@ -38,17 +55,6 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) 
 }
 
 }  // namespace
-
-std::string download_destination(const std::string& folder, const std::string& suggested) {
-  fs::path name = fs::path(suggested).filename();
-  if (name.empty() || name == "." || name == "..") name = "download";
-  fs::path candidate = fs::path(folder) / name;
-  for (int n = 2; fs::exists(candidate); ++n) {
-    candidate = fs::path(folder) /
-                (name.stem().string() + " (" + std::to_string(n) + ")" + name.extension().string());
-  }
-  return candidate.string();
-}
 
 void save_downloads_of(WebKitWebContext* context) {
   g_signal_connect(context, "download-started", G_CALLBACK(&on_download_started), nullptr);

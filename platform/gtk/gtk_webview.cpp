@@ -301,10 +301,18 @@ void GtkWebview::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpo
   if (event == WEBKIT_LOAD_COMMITTED) self->held_->release_all();
   if (!self->spec_.hooks.page_load) return;
   const char* uri = webkit_web_view_get_uri(view);
-  if (event == WEBKIT_LOAD_STARTED) {
-    self->spec_.hooks.page_load(webhost::PageLoadEvent::Started, uri ? uri : "");
-  } else if (event == WEBKIT_LOAD_FINISHED) {
-    self->spec_.hooks.page_load(webhost::PageLoadEvent::Finished, uri ? uri : "");
+  switch (event) {
+    case WEBKIT_LOAD_STARTED:
+      self->spec_.hooks.page_load(webhost::PageLoadEvent::Started, uri ? uri : "");
+      break;
+    case WEBKIT_LOAD_COMMITTED:
+      self->spec_.hooks.page_load(webhost::PageLoadEvent::Committed, uri ? uri : "");
+      break;
+    case WEBKIT_LOAD_FINISHED:
+      self->spec_.hooks.page_load(webhost::PageLoadEvent::Finished, uri ? uri : "");
+      break;
+    case WEBKIT_LOAD_REDIRECTED:
+      break;
   }
 }
 

@@ -92,6 +92,18 @@ base::Status HeadlessWebview::apply(const webhost::WebviewChange& change) {
   return {};
 }
 
+void HeadlessWebview::load(const std::string& url, Answer answer) {
+  report(webhost::PageLoadEvent::Started);
+  if (answer == Answer::NoDocument) return;
+  state_.url = url;
+  report(webhost::PageLoadEvent::Committed);
+  report(webhost::PageLoadEvent::Finished);
+}
+
+void HeadlessWebview::report(webhost::PageLoadEvent event) const {
+  if (spec_.hooks.page_load) spec_.hooks.page_load(event, state_.url);
+}
+
 HeadlessWindow::HeadlessWindow(HeadlessWindowSystem& system, webhost::WindowAttributes attributes,
                                webhost::RgbaImage icon)
     : system_(system),

@@ -16,7 +16,8 @@ namespace platform::headless {
 
 class HeadlessWindowSystem;
 
-// A web view record: what it was created with, its state and the scripts evaluated in it.
+// A web view record: what it was created with, its state, the scripts evaluated in it and
+// the loads a test plays on it.
 class HeadlessWebview final : public webhost::Webview {
  public:
   explicit HeadlessWebview(webhost::WebviewSpec spec);
@@ -26,11 +27,21 @@ class HeadlessWebview final : public webhost::Webview {
   base::Status apply(const webhost::WebviewChange& change) override;
   void evaluate_script(const std::string& script) override { evaluated_.push_back(script); }
 
+  // What the answer to a load of the main frame brings.
+  enum class Answer {
+    Document,    // a page: the load commits and finishes, and `url` becomes the address
+    NoDocument,  // a download or an answer without content: the load ends after starting
+  };
+  // Plays a load of `url` through the page-load hook, as a web view reports it.
+  void load(const std::string& url, Answer answer);
+
   const webhost::WebviewSpec& spec() const { return spec_; }
   const std::vector<std::string>& evaluated() const { return evaluated_; }
   const std::optional<webhost::Color>& background_color() const { return background_; }
 
  private:
+  void report(webhost::PageLoadEvent event) const;
+
   webhost::WebviewSpec spec_;
   webhost::WebviewState state_;
   std::optional<webhost::Color> background_;

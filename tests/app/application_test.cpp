@@ -94,6 +94,53 @@ TEST(Application, OpensTheMainWindowWhenReadyAndExitsWithZeroWhenItCloses) {
   EXPECT_TRUE(made.application->on_main_thread());
 }
 
+// The main web view's document as the event hub knows it, for registering a listener the
+// way the event plugin does.
+class MainDocument final : public bridge::WebviewHandle {
+ public:
+  const std::string& label() const override { return label_; }
+  const std::string& window_label() const override { return label_; }
+  base::Status evaluate_script(std::string) override { return {}; }
+
+ private:
+  std::string label_ = "main";
+};
+
+TEST(Application, OnlyACommittedLoadDropsTheDocumentsListenersAndParkedData) {
+  using Answer = platform::headless::HeadlessWebview::Answer;
+  auto made = build_headless(app::Builder{});
+  auto& windows = *made.windows;
+  auto& application = *made.application;
+  auto& bridge = application.bridge();
+  const webhost::WindowEvent close_request{.kind = webhost::WindowEvent::Kind::CloseRequested,
+                                           .label = "main"};
+
+  windows.post([&] {
+    auto* webview = windows.find("main")->webview();
+    const std::string first_address = webview->url();
+    MainDocument document;
+    ASSERT_TRUE(bridge.events()
+                    .listen(document, std::string(bridge::event_names::kCloseRequested),
+                            {bridge::EventTargetKind::Window, "main"}, 1)
+                    .ok());
+    const auto parked = bridge.channel_queue()->park("main", bridge::JsonText{"[1]"});
+
+    // A download link or an answer without content starts a load that never commits.
+    webview->load("https://app.velmora.example/report.zip", Answer::NoDocument);
+    EXPECT_EQ(webview->url(), first_address);
+    EXPECT_TRUE(application.on_window_event(close_request)) << "the page still takes closes";
+    EXPECT_TRUE(bridge.channel_queue()->take(parked, "main").has_value());
+
+    const auto parked_again = bridge.channel_queue()->park("main", bridge::JsonText{"[2]"});
+    webview->load("https://app.velmora.example/next", Answer::Document);
+    EXPECT_EQ(webview->url(), "https://app.velmora.example/next");
+    EXPECT_FALSE(application.on_window_event(close_request)) << "the old page's listener is gone";
+    EXPECT_FALSE(bridge.channel_queue()->take(parked_again, "main").has_value());
+    windows.find("main")->request_close();
+  });
+  EXPECT_EQ(application.run(), 0);
+}
+
 TEST(Context, CarriesPackageInformationShellSettingsAndTheDefaultIcon) {
   auto context = app::build_context();
   ASSERT_TRUE(context.ok()) << context.message();

@@ -385,6 +385,34 @@ TEST(UrlPatternAccess, CatastrophicBacktrackingEndsAsNoMatch) {
   EXPECT_TRUE(pattern->test("https://example.com/aaab"));
 }
 
+TEST(UrlPatternAccess, CheckTellsAnUndecidedMatchFromNone) {
+  using base::MatchOutcome;
+  base::Result<UrlPattern> pattern =
+      UrlPattern::parse(UrlPatternInit{.hostname = "example.com", .pathname = "/((?:a+)+b)"});
+  ASSERT_TRUE(pattern) << pattern.message();
+  // Forty "a" and a "c" before the "b": every way of splitting the run is tried before the
+  // match fails, far beyond the backtracking limit.
+  const std::string stalling = "/" + std::string(40, 'a') + "cb";
+  struct Case {
+    std::string url;
+    MatchOutcome outcome;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"https://example.com/aaab", MatchOutcome::kMatch, "an ordinary match"},
+      {"https://example.com/desktop", MatchOutcome::kNoMatch, "fails at once, nothing to retry"},
+      {"https://example.com" + stalling, MatchOutcome::kUndecided, "the path hits the limit"},
+      {"https://other.example" + stalling, MatchOutcome::kNoMatch,
+       "the host alone rules the URL out, whatever the path gives"},
+  };
+  for (const auto& c : cases) {
+    const auto url = base::parse_url(c.url);
+    ASSERT_TRUE(url) << c.url;
+    EXPECT_EQ(pattern->check(*url), c.outcome) << c.reason;
+    EXPECT_EQ(pattern->test(*url), c.outcome == MatchOutcome::kMatch) << c.reason;
+  }
+}
+
 TEST(UrlPatternFailures, ReasonTexts) {
   struct Case {
     UrlPatternInit init;

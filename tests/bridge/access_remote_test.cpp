@@ -85,6 +85,35 @@ TEST(RemoteAccessTest, ABrokenDenyPatternRefusesEveryRemoteCaller) {
   EXPECT_TRUE(granted(grants, LocalOrigin{}));
 }
 
+TEST(RemoteAccessTest, APatternThatGivesUpAtTheMatchLimitNeverGrants) {
+  // The path's group backtracks without end on a long run of "a" that is not followed by
+  // "b"; the engine stops at its limit without deciding.
+  const std::string stalling = "https://app.velmora.example/" + std::string(40, 'a') + "cb";
+  const AccessRow stalling_row = remote_row({"https://app.velmora.example/((?:a+)+b)"});
+
+  GrantTable grants;
+  grants.allowed_commands[kCommand] = {remote_row({"https://app.velmora.example/*"}),
+                                       AccessRow{LocalContext{}, {"main"}, {}, std::nullopt}};
+  grants.denied_commands[kCommand] = {stalling_row};
+  struct Case {
+    Origin origin;
+    bool granted;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {remote(stalling.c_str()), false, "the deny row cannot decide, so it refuses"},
+      {remote("https://app.velmora.example/desktop"), true, "the deny row decides no"},
+      {remote("https://app.velmora.example/aaab"), false, "the deny row decides yes"},
+      {LocalOrigin{}, true, "a remote deny row plays no part for a local caller"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(granted(grants, c.origin), c.granted) << c.reason;
+
+  GrantTable allow_only;
+  allow_only.allowed_commands[kCommand] = {stalling_row};
+  EXPECT_FALSE(granted(allow_only, remote(stalling.c_str())))
+      << "an allow row that cannot decide grants nothing";
+}
+
 TEST(RemoteAccessTest, DispatchMatchesARemotePageByItsUrl) {
   GrantTable grants;
   grants.allowed_commands["plugin:window|title"].push_back(

@@ -214,6 +214,16 @@ TEST_F(ChannelTest, DataIdsCountUpAcrossChannels) {
   for (std::uint32_t id : {0u, 1u, 2u}) EXPECT_TRUE(queue->take(id, "main").has_value()) << id;
 }
 
+TEST_F(ChannelTest, DiscardingAWebviewsDataLeavesOtherWebviewsData) {
+  const auto first = queue->park("main", JsonText{"[1]"});
+  const auto kept = queue->park("other", JsonText{"[2]"});
+  const auto second = queue->park("main", Bytes(3));
+  queue->discard("main");  // its document was replaced
+  EXPECT_FALSE(queue->take(first, "main").has_value());
+  EXPECT_FALSE(queue->take(second, "main").has_value());
+  EXPECT_EQ(queue->take(kept, "other"), ChannelPayload(JsonText{"[2]"}));
+}
+
 TEST_F(ChannelTest, ReadsAChannelArgumentIntoAPageChannel) {
   const std::pair<const char*, std::uint32_t> cases[] = {
       {"__CHANNEL__:0", 0},

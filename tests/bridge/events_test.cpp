@@ -449,24 +449,24 @@ TEST(BuiltinEventTest, PayloadsHaveTheirFields) {
   for (const auto& [payload, json] : cases) EXPECT_EQ(payload.dump(), json);
 }
 
-TEST(BuiltinEventTest, WindowDragEventsGoToTheLabelOnlyForAWebviewWindow) {
-  const EventTarget any_label{EventTargetKind::AnyLabel, "main"};
-  const EventTarget window{EventTargetKind::Window, "main"};
-  const EventTarget webview{EventTargetKind::Webview, "main"};
-
-  const std::vector<std::string> own = {"main"};
-  const auto webview_window = window_drag_filter("main", own);
-  EXPECT_TRUE(webview_window.passes(any_label));
-  EXPECT_TRUE(webview_window.passes(window));
-  EXPECT_TRUE(webview_window.passes(webview));
-
-  for (const auto& labels : {std::vector<std::string>{}, std::vector<std::string>{"child"},
-                             std::vector<std::string>{"main", "child"}}) {
-    const auto plain_window = window_drag_filter("main", labels);
-    EXPECT_FALSE(plain_window.passes(any_label));
-    EXPECT_TRUE(plain_window.passes(window));
-    EXPECT_FALSE(plain_window.passes(webview));
-  }
+TEST(BuiltinEventTest, DragEventsAreWebviewEventsOfTheWebviewThatRaisedThem) {
+  const EventFilter drag = drag_event_filter("main");
+  struct Case {
+    EventTarget listener;
+    bool passes;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {{EventTargetKind::Any, ""}, true, "Any hears every event"},
+      {{EventTargetKind::Webview, "main"}, true, "the web view the files are dragged over"},
+      {{EventTargetKind::WebviewWindow, "main"}, true, "its window together with it"},
+      {{EventTargetKind::Window, "main"}, false, "the window alone raises no drags"},
+      {{EventTargetKind::AnyLabel, "main"}, false, "web view events never go to AnyLabel"},
+      {{EventTargetKind::Webview, "other"}, false, "another web view"},
+      {{EventTargetKind::WebviewWindow, "other"}, false, "another web view window"},
+      {{EventTargetKind::App, ""}, false, "the application"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(drag.passes(c.listener), c.passes) << c.reason;
 }
 
 // ---- The event plugin ------------------------------------------------------------------------

@@ -1,8 +1,10 @@
 /* A test-only drag source: a small window whose whole area drags one file, as a file
  * manager would (text/uri-list). The end-to-end tests press, move and release the mouse
- * over it with xdotool to drive a real X drag and drop into the program.
- *   drag_source FILE */
+ * over it with xdotool to drive a real X drag and drop into the program. Given an address
+ * with a scheme instead of a file, it drags that address as a browser drags a link.
+ *   drag_source FILE | drag_source ADDRESS */
 #include <gtk/gtk.h>
+#include <string.h>
 
 static char* uri;
 
@@ -16,7 +18,7 @@ static void on_drag_data_get(GtkWidget* widget, GdkDragContext* context, GtkSele
 int main(int argc, char** argv) {
   gtk_init(&argc, &argv);
   if (argc != 2) return 2;
-  uri = g_filename_to_uri(argv[1], NULL, NULL);
+  uri = strstr(argv[1], "://") ? g_strdup(argv[1]) : g_filename_to_uri(argv[1], NULL, NULL);
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window), "drag source");
   gtk_window_set_default_size(GTK_WINDOW(window), 120, 120);

@@ -26,7 +26,7 @@ ARTIFACTS = os.environ.get("VELMORA_ARTIFACTS", os.path.join(HERE, "artifacts"))
 
 class PageServer:
     """Serves a folder of pages (tests/e2e/pages) under /desktop/ and keeps what pages POST
-    to /report/NAME."""
+    to /report/NAME. A GET of a path ending in /nocontent is answered 204 No Content."""
 
     def __init__(self, pages=PAGES):
         self.pages = pages
@@ -60,6 +60,10 @@ class PageServer:
 
             def do_GET(self):
                 server._record(self.path)
+                if urllib.parse.urlsplit(self.path).path.endswith("/nocontent"):
+                    self.send_response(204)
+                    self.end_headers()
+                    return
                 super().do_GET()
 
             def do_POST(self):
@@ -105,6 +109,16 @@ class PageServer:
                     raise TimeoutError(f"no report {name!r} (#{count}) within {timeout} s")
                 self._changed.wait(left)
             return self.reports[name][count - 1]
+
+    def wait_request(self, path, timeout=30.0, count=1):
+        """Waits for the count-th GET of `path` (with its query, if any)."""
+        deadline = time.monotonic() + timeout
+        with self._changed:
+            while self.requests.count(path) < count:
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    raise TimeoutError(f"no request for {path!r} (#{count}) within {timeout} s")
+                self._changed.wait(left)
 
     def last_report(self, name):
         with self._changed:

@@ -74,6 +74,8 @@ class BridgeTest(HostTestCase):
         seen, _ = self.run_page("echo.html", "echo", grant_test_plugin())
         self.check_echo_report(seen)
         self.assertEqual(seen["bytes"]["value"], {"bytes": [0, 1, 2, 254, 255, 128]})
+        # An array is sent unchanged, and fetch sends an array as its text.
+        self.assertEqual(seen["array"], {"ok": True, "value": {"bytes": list(b"1,2,256")}})
         self.assertEqual(seen["warnings"], [])
 
     def test_a_failing_custom_protocol_switches_to_post_message_once(self):
@@ -81,8 +83,18 @@ class BridgeTest(HostTestCase):
         self.check_echo_report(seen)
         # Over post-message raw bytes travel as an array of numbers.
         self.assertEqual(seen["bytes"]["value"], {"json": [0, 1, 2, 254, 255, 128]})
+        # An array is sent unchanged, inside the message's JSON.
+        self.assertEqual(seen["array"], {"ok": True, "value": {"json": [1, 2, 256]}})
         fallbacks = [w for w in seen["warnings"] if "IPC custom protocol failed" in w]
         self.assertEqual(len(fallbacks), 1, seen["warnings"])
+
+    def test_a_page_that_wraps_fetch_and_json_sees_nothing_of_the_calls(self):
+        for page in ("meddling.html", "meddling.html?csp"):
+            with self.subTest(page=page):
+                seen, _ = self.run_page(page, "meddling", grant_test_plugin())
+                self.assertEqual(seen["echo"], {"ok": True, "value": {"json": {
+                    "from": "a meddling page"}}})
+                self.assertEqual(seen["seen"], [])
 
     def test_a_wrong_invoke_key_gets_no_answer(self):
         seen, stderr = self.run_page("invoke-key.html", "invoke-key", grant_test_plugin())

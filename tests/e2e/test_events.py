@@ -65,7 +65,37 @@ class EventsTest(HostTestCase):
             self.wait_ready()
             self.assertEqual(host.close(), 0, host.stderr())
 
-    def test_a_file_dropped_on_the_window_raises_the_drag_events_and_not_the_pages_own(self):
+    def count_after(self, name):
+        """The number the next report under `name` will have."""
+        return len(self.server.reports.get(name, [])) + 1
+
+    def navigate(self, to, home):
+        """A run of the host on a page that takes over its window's close requests and then
+        follows a link to `to`."""
+        context = context_for(self.server, f"navigate.html?to={to}", x=300, y=60)
+        context.update(EVENT_GRANTS)
+        return HostRun(context, home, home=home)
+
+    def test_a_load_that_brings_no_document_keeps_the_pages_listeners(self):
+        # A download and an answer without content start a load that never replaces the page.
+        for to in ("download.bin", "nocontent"):
+            path = f"/desktop/{to}"
+            requested = self.server.requests.count(path) + 1
+            ready, closing = self.count_after("navigate-ready"), self.count_after("navigate-close")
+            with self.subTest(to=to), temporary_folder() as home, self.navigate(to, home) as host:
+                page = self.server.wait_report("navigate-ready", count=ready)
+                self.server.wait_request(path, count=requested)
+                xsession.close_window(host.window)
+                self.assertEqual(self.server.wait_report("navigate-close", count=closing), page)
+                self.assertTrue(host.alive())
+
+    def test_a_page_that_navigated_away_leaves_no_close_listener_behind(self):
+        navigated = self.count_after("navigated")
+        with temporary_folder() as home, self.navigate("navigated.html", home) as host:
+            self.server.wait_report("navigated", count=navigated)
+            self.assertEqual(host.close(), 0, host.stderr())
+
+    def test_a_file_dropped_on_the_web_view_raises_its_drag_events_and_not_the_pages_own(self):
         with temporary_folder() as data_home, self.host("window-events.html", data_home) as host:
             dropped_file = os.path.join(data_home, "dropped file.txt")
             with open(dropped_file, "w") as file:
@@ -93,6 +123,40 @@ class EventsTest(HostTestCase):
         self.assertEqual(drop["payload"]["position"], {"x": 700 - 300, "y": 360 - 60})
         self.assertIn("corvane://drag-over", events)
         self.assertEqual(drop["pageSaw"], [])
+        # Raised by the web view: web view events of "main", not events of the window alone.
+        for seen in events.values():
+            self.assertEqual(sorted(seen["listeners"]), ["Webview", "WebviewWindow"], seen)
+
+    def drop_on_the_page(self, drag):
+        """Runs the host on a page with its own drag and drop, lets `drag(link)` drag something
+        over it (link: the screen point of a link in the page) and returns what the page's own
+        drop saw, with the host's drag events the page had heard until then."""
+        ready, dropped = self.count_after("page-drag-ready"), self.count_after("page-drop")
+        with temporary_folder() as data_home, self.host("page-drag.html", data_home) as host:
+            page = self.server.wait_report("page-drag-ready", count=ready)
+            link = (300 + page["link"]["x"], 60 + page["link"]["y"])
+            drag(link)
+            seen = self.server.wait_report("page-drop", count=dropped)
+            self.assertEqual(host.close(), 0, host.stderr())
+        return seen
+
+    def test_a_link_dragged_inside_the_page_stays_with_the_page(self):
+        seen = self.drop_on_the_page(lambda link: xsession.drag(link, (700, 400)))
+        self.assertEqual(seen["uris"], "https://example.com/dragged-link")
+        self.assertEqual(seen["hostEvents"], [])
+
+    def test_an_address_dragged_from_another_program_stays_with_the_page(self):
+        def drag_address(link):
+            source = subprocess.Popen([DRAG_SOURCE, "https://example.com/from-elsewhere"])
+            try:
+                xsession.find_window("drag source", pid=source.pid)
+                xsession.drag((60, 60), (700, 400))
+            finally:
+                source.kill()
+                source.wait()
+        seen = self.drop_on_the_page(drag_address)
+        self.assertEqual(seen["uris"], "https://example.com/from-elsewhere")
+        self.assertEqual(seen["hostEvents"], [])
 
 
 if __name__ == "__main__":

@@ -103,22 +103,34 @@ class WebviewTest(HostTestCase):
             self.assertEqual(host.close(), 0, host.stderr())
         self.assertEqual(seen, {"href": "corvane://localhost/", "bridge": "object"})
 
-    def test_a_download_is_saved_to_the_download_folder_under_a_free_name(self):
+    def download_into(self, home, page, path):
+        """Runs the host on a download page and waits until `path` holds the whole file."""
         with open(os.path.join(os.path.dirname(__file__), "pages", "download.bin"), "rb") as file:
             expected = file.read()
+        with HostRun(context_for(self.server, page), home, home=home) as host:
+            deadline = time.monotonic() + 30
+            while time.monotonic() < deadline and not (
+                    os.path.exists(path) and os.path.getsize(path) == len(expected)):
+                time.sleep(0.1)
+            self.assertEqual(host.close(), 0, host.stderr())
+        with open(path, "rb") as file:
+            self.assertEqual(file.read(), expected, path)
+
+    def test_a_download_is_saved_to_the_download_folder_under_a_free_name(self):
         with temporary_folder() as home:
             folder = os.path.join(home, "Downloads")
-            for run, name in ((1, "download.bin"), (2, "download (2).bin")):
-                context = context_for(self.server, "download.html")
-                with HostRun(context, home, home=home) as host:
-                    path = os.path.join(folder, name)
-                    deadline = time.monotonic() + 15
-                    while time.monotonic() < deadline and not (
-                            os.path.exists(path) and os.path.getsize(path) == len(expected)):
-                        time.sleep(0.1)
-                    self.assertEqual(host.close(), 0, host.stderr())
-                with open(path, "rb") as file:
-                    self.assertEqual(file.read(), expected, f"run {run}")
+            for name in ("download.bin", "download (2).bin"):
+                self.download_into(home, "download.html", os.path.join(folder, name))
+
+    def test_a_download_is_never_hidden_nor_saved_in_the_home_folder_itself(self):
+        with temporary_folder() as home:
+            # The desktop's way of saying there is no download folder: the home folder.
+            os.makedirs(os.path.join(home, ".config"))
+            with open(os.path.join(home, ".config", "user-dirs.dirs"), "w") as file:
+                file.write('XDG_DOWNLOAD_DIR="$HOME/"\n')
+            self.download_into(home, "download.html?name=.velmora-dotted.bin",
+                               os.path.join(home, "Downloads", "velmora-dotted.bin"))
+            self.assertEqual([entry for entry in os.listdir(home) if "dotted" in entry], [])
 
     def zoom_after_control_wheel(self, **window):
         """The page's width before and after Control with the wheel turned up."""

@@ -1,7 +1,8 @@
 'use strict';
 // A small fake page for the bridge scripts: a vm context whose global is `window`, with the
-// few things the scripts reach for (crypto, fetch, Headers, timers, console, window.ipc,
-// document). The scripts are the ones render_scripts wrote, as the host installs them.
+// few things the scripts reach for (crypto, fetch, Headers, Response, timers, console,
+// window.ipc, document). The scripts are the ones render_scripts wrote, as the host installs
+// them.
 
 const fs = require('node:fs');
 const path = require('node:path');
@@ -75,6 +76,22 @@ class FakeDocument {
   }
 }
 
+// The page's own copy of a class of this realm, as a page has its own Headers and Response:
+// a page that changes the copy's prototype changes nothing here. `adopt` gives an instance
+// made here the copy's prototype, as an object the web view hands the page would have.
+function pageClass(Base, ownMembers = {}) {
+  const prototype = Object.create(Base.prototype, {
+    ...Object.getOwnPropertyDescriptors(Base.prototype),
+    ...Object.getOwnPropertyDescriptors(ownMembers),
+  });
+  const PageClass = function (...args) {
+    return Object.setPrototypeOf(new Base(...args), prototype);
+  };
+  Object.defineProperty(prototype, 'constructor', { value: PageClass, writable: true });
+  PageClass.prototype = prototype;
+  return { PageClass, adopt: (instance) => Object.setPrototypeOf(instance, prototype) };
+}
+
 // An answer the fake fetch gives: JSON "null" marked ok, unless a test says otherwise.
 function answer(body = 'null', headers = {}) {
   return new Response(body, {
@@ -82,10 +99,43 @@ function answer(body = 'null', headers = {}) {
   });
 }
 
+// WebKitGTK's window.ipc: the page world's shim raises a DOM event on the window, and a
+// forwarder in an isolated world (a context of its own sharing only the window's events)
+// hands it to the message handler with the document's address.
+function installGtkMessageChannel(page, context) {
+  const domWindow = new EventTarget();
+  context.addEventListener = domWindow.addEventListener.bind(domWindow);
+  context.removeEventListener = domWindow.removeEventListener.bind(domWindow);
+  context.dispatchEvent = domWindow.dispatchEvent.bind(domWindow);
+  context.CustomEvent = CustomEvent;
+  const isolated = {
+    addEventListener: context.addEventListener,
+    location: { href: page.href },
+    webkit: {
+      messageHandlers: {
+        velmoraIpc: {
+          postMessage: ({ url, message }) => {
+            page.posted.push(message);
+            page.senders.push(url);
+          },
+        },
+      },
+    },
+  };
+  isolated.window = isolated;
+  vm.createContext(isolated);
+  vm.runInContext(rendered(page.profile, 'post_message_forwarder.js'), isolated);
+  vm.runInContext(rendered(page.profile, 'post_message_shim.js'), context);
+}
+
 // Creates a page. `scripts` lists the rendered files to run in order; by default the whole
 // script list of a web view (page_scripts.json). `respond(url, init)` plays the host for
-// custom-protocol requests and returns a Response (or a promise of one, or throws).
-function createPage({ profile = 'linux', scripts = null, respond = () => answer(), random } = {}) {
+// custom-protocol requests and returns a Response (or a promise of one, or throws); the
+// request is recorded with its headers as fetch reads them. `gtkChannel` gives the page
+// WebKitGTK's window.ipc instead of a plain one.
+function createPage({
+  profile = 'linux', scripts = null, respond = () => answer(), random, gtkChannel = false,
+} = {}) {
   const timers = new ManualTimers();
   const document = new FakeDocument();
   const page = {
@@ -95,9 +145,27 @@ function createPage({ profile = 'linux', scripts = null, respond = () => answer(
     errors: [],
     requests: [],
     posted: [],
+    senders: [],
+    href: 'http://127.0.0.1/desktop/',
     timers,
     document,
   };
+  // Node's Headers.forEach walks the headers through their @@iterator, which page code can
+  // replace; a web view's walks them itself, as this one does.
+  const pageHeaders = pageClass(Headers, {
+    forEach(callback, thisArg) {
+      for (const [name, value] of Headers.prototype.entries.call(this)) {
+        Reflect.apply(callback, thisArg, [value, name, this]);
+      }
+    },
+  });
+  // Promises of the web view's own making (fetch, body reads) belong to the page's realm.
+  let inPage = null;
+  const pageResponse = pageClass(Response, {
+    json() { return inPage(Response.prototype.json.call(this)); },
+    text() { return inPage(Response.prototype.text.call(this)); },
+    arrayBuffer() { return inPage(Response.prototype.arrayBuffer.call(this)); },
+  });
   const context = {
     console: {
       warn: (...args) => page.warnings.push(args),
@@ -105,17 +173,26 @@ function createPage({ profile = 'linux', scripts = null, respond = () => answer(
       log: () => {},
     },
     crypto: { getRandomValues: random || ((array) => webcrypto.getRandomValues(array)) },
-    Headers,
-    fetch: async (url, init) => {
-      page.requests.push({ url, init });
-      return respond(url, init);
-    },
-    ipc: { postMessage: (text) => page.posted.push(text) },
+    Headers: pageHeaders.PageClass,
+    Response: pageResponse.PageClass,
+    fetch: (url, init) => inPage((async () => {
+      // Read as fetch reads its arguments.
+      const request = new Request(url, init);
+      page.requests.push({ url, init: { ...init, headers: request.headers } });
+      return pageResponse.adopt(await respond(url, init));
+    })()),
     document,
   };
   context.window = context;
   timers.install(context);
   vm.createContext(context);
+  const PagePromise = vm.runInContext('Promise', context);
+  inPage = (promise) => new PagePromise((resolve, reject) => promise.then(resolve, reject));
+  if (gtkChannel) {
+    installGtkMessageChannel(page, context);
+  } else {
+    context.ipc = { postMessage: (text) => page.posted.push(text) };
+  }
   page.window = context;
   page.run = (source) => vm.runInContext(source, context);
   const sources = scripts

@@ -72,7 +72,6 @@ const payloads = [
   { name: 'Uint8Array', source: 'new Uint8Array([1, 2, 255])', bytes: [1, 2, 255] },
   { name: 'ArrayBuffer', source: 'new Uint8Array([9, 8]).buffer', bytes: [9, 8] },
   { name: 'DataView', source: 'new DataView(new Uint8Array([0, 7, 6]).buffer, 1)', bytes: [7, 6] },
-  { name: 'array of numbers', source: '[1, 2, 3]', bytes: [1, 2, 3] },
   { name: 'Map', source: "new Map([['a', 1], ['b', [true]]])", json: '{"a":1,"b":[true]}' },
   {
     name: 'nested byte values',
@@ -99,6 +98,34 @@ for (const payload of payloads) {
       assert.equal(headers.get('Content-Type'), 'application/json');
       assert.equal(body, payload.json);
     }
+  });
+}
+
+// An array payload is raw data passed on unchanged: the custom protocol hands the array itself
+// to fetch (which sends its text), the post-message transport writes it into the message's
+// JSON. Neither turns it into bytes, so no value is cut down to a byte on the way.
+const arrayPayloads = [
+  { source: '[1, 2, 255]', text: '1,2,255', reason: 'byte values' },
+  { source: '[256, -1, 3.5]', text: '256,-1,3.5', reason: 'values no byte can hold' },
+  { source: '["a", null, true]', text: 'a,,true', reason: 'values of any kind' },
+  { source: '[]', text: '', reason: 'an empty array' },
+];
+
+for (const payload of arrayPayloads) {
+  test(`an array payload goes unchanged over both transports: ${payload.reason}`, async () => {
+    const page = createPage();
+    const array = page.run(payload.source);
+    page.internals.invoke('plugin:test|echo', array);
+    const { body, headers } = page.requests[0].init;
+    assert.equal(body, array, 'fetch gets the very array');
+    assert.equal(headers.get('Content-Type'), 'application/octet-stream');
+    const sent = await new Request('http://ipc.test/', { method: 'POST', body }).text();
+    assert.equal(sent, payload.text, 'what fetch sends of it');
+
+    const fallback = createPage({ respond: () => { throw new TypeError('Load failed'); } });
+    fallback.internals.invoke('plugin:test|echo', fallback.run(payload.source));
+    await settle();
+    assert.deepEqual(JSON.parse(fallback.posted[0]).payload, plain(array));
   });
 }
 

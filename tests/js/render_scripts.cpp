@@ -2,7 +2,8 @@
 // the host installs. Usage: render_scripts FOLDER PROFILE... where PROFILE is "windows" or
 // "linux". For each profile, FOLDER/PROFILE/ receives one file per script, page_scripts.json
 // (the whole script list of a web view, in order) and expected.json (the values the scripts
-// were rendered with and the names the host uses).
+// were rendered with and the names the host uses). The two scripts of the GTK post-message
+// channel (the page's window.ipc and the isolated world's forwarder) are written beside them.
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "base/json.h"
 #include "bridge/page_scripts.h"
 #include "bridge/protocol_names.h"
+#include "platform/gtk/post_message_scripts.h"
 #include "webhost/platform_profile.h"
 
 namespace {
@@ -104,6 +106,8 @@ std::map<std::string, std::string> rendered_files(const webhost::PlatformProfile
       {"path_constants.js", bridge::path_constants_script(profile)},
       {"event_plugin.js", bridge::event_plugin_script()},
       {"drag_region.js", bridge::drag_region_script(profile)},
+      {"post_message_shim.js", std::string(platform::gtk::kPageIpcShim)},
+      {"post_message_forwarder.js", std::string(platform::gtk::kIsolatedForwarder)},
       {"page_scripts.json", script_list_json(profile).dump(2)},
       {"expected.json", expected_json(profile).dump(2)},
   };

@@ -1,0 +1,101 @@
+#include "webhost/downloads.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <iterator>
+#include <utility>
+
+#include "base/percent_encode.h"
+
+namespace webhost {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Code points a file name must not hold: C0 controls, DEL and the C1 controls, and the
+// bidirectional marks, embeddings, overrides and isolates.
+constexpr std::pair<char32_t, char32_t> kControlRanges[] = {
+    {0x0000, 0x001F}, {0x007F, 0x009F}, {0x061C, 0x061C},
+    {0x200E, 0x200F}, {0x202A, 0x202E}, {0x2066, 0x2069},
+};
+
+bool is_control(char32_t code_point) {
+  return std::any_of(std::begin(kControlRanges), std::end(kControlRanges), [&](const auto& range) {
+    return code_point >= range.first && code_point <= range.second;
+  });
+}
+
+// The length of the UTF-8 sequence that starts with `lead`, in valid UTF-8.
+std::size_t sequence_length(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if (lead < 0xE0) return 2;
+  if (lead < 0xF0) return 3;
+  return 4;
+}
+
+char32_t decode(std::string_view sequence) {
+  static constexpr unsigned char kLeadMask[] = {0x7F, 0x1F, 0x0F, 0x07};
+  char32_t code_point = static_cast<unsigned char>(sequence[0]) & kLeadMask[sequence.size() - 1];
+  for (std::size_t i = 1; i < sequence.size(); ++i) {
+    code_point = (code_point << 6) | (static_cast<unsigned char>(sequence[i]) & 0x3F);
+  }
+  return code_point;
+}
+
+std::string_view last_component(std::string_view path) {
+  const std::size_t separator = path.find_last_of("/\\");
+  return separator == std::string_view::npos ? path : path.substr(separator + 1);
+}
+
+// `text` (made valid UTF-8 first) with every control character replaced by "_".
+std::string without_controls(std::string_view text) {
+  const std::string valid = base::replace_invalid_utf8(text);
+  std::string out;
+  for (std::size_t at = 0; at < valid.size();) {
+    const std::size_t length = sequence_length(static_cast<unsigned char>(valid[at]));
+    const std::string_view sequence = std::string_view(valid).substr(at, length);
+    if (is_control(decode(sequence))) {
+      out += '_';
+    } else {
+      out += sequence;
+    }
+    at += length;
+  }
+  return out;
+}
+
+// A folder path in one form whatever its spelling: "/home/me", "/home/me/" and "/home/./me"
+// all become "/home/me/".
+fs::path folder_form(std::string_view folder) {
+  return (fs::path(folder) / "").lexically_normal();
+}
+
+}  // namespace
+
+std::string download_file_name(std::string_view suggested) {
+  std::string name = without_controls(last_component(suggested));
+  name.erase(0, name.find_first_not_of('.'));
+  return name.empty() ? std::string(kDefaultDownloadName) : name;
+}
+
+std::string download_folder(std::string_view user_folder, std::string_view home) {
+  if (!user_folder.empty() && folder_form(user_folder) != folder_form(home)) {
+    return std::string(user_folder);
+  }
+  return (fs::path(home) / "Downloads").string();
+}
+
+std::string free_download_path(std::string_view folder, std::string_view name,
+                               const std::function<bool(const std::string&)>& taken) {
+  const fs::path file(name);
+  std::string candidate = (fs::path(folder) / file).string();
+  for (int n = 2; taken(candidate); ++n) {
+    const std::string numbered =
+        file.stem().string() + " (" + std::to_string(n) + ")" + file.extension().string();
+    candidate = (fs::path(folder) / numbered).string();
+  }
+  return candidate;
+}
+
+}  // namespace webhost
