@@ -14,7 +14,13 @@ import time
 
 
 class VirtualDisplay:
-    """A private Xvfb server; DISPLAY points at it while the object is open."""
+    """A private Xvfb server; DISPLAY points at it while the object is open.
+
+    Xvfb picks a free display number itself (-displayfd), so servers started at the same time
+    by test modules running in parallel never share one. It never resets (-noreset): by
+    default Xvfb resets whenever its last client disconnects, and a client that connects while
+    it resets is refused, which is what happens to a program started just after a short-lived
+    tool such as xdpyinfo or xdotool has talked to the display."""
 
     def __init__(self, width=1920, height=1080):
         self.size = f"{width}x{height}x24"
@@ -25,20 +31,26 @@ class VirtualDisplay:
     def __enter__(self):
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.size, "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.size, "-nolisten", "tcp",
+             "-noreset"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as pipe:
-            number = pipe.readline().strip()
+            number = pipe.readline().strip()  # written once the server accepts connections
         if not number:
+            self.process.wait()
             raise RuntimeError("Xvfb did not start")
         self.name = ":" + number
         self._previous = os.environ.get("DISPLAY")
         os.environ["DISPLAY"] = self.name
-        self._wait_until_ready()
+        try:
+            self._wait_until_ready()
+        except RuntimeError:
+            self.__exit__(None, None, None)
+            raise
         return self
 
-    def _wait_until_ready(self, timeout=10.0):
+    def _wait_until_ready(self, timeout=60.0):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             if subprocess.run(["xdpyinfo"], capture_output=True).returncode == 0:
@@ -52,10 +64,14 @@ class VirtualDisplay:
         else:
             os.environ["DISPLAY"] = self._previous
         self.process.terminate()
-        self.process.wait(timeout=10)
+        try:
+            self.process.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
 
 
-def find_window(title, pid=None, timeout=30.0, alive=lambda: True):
+def find_window(title, pid=None, timeout=60.0, alive=lambda: True):
     """The id of the first mapped window with exactly this title (owned by pid, if given).
     Stops early when `alive` says the owner has ended."""
     deadline = time.monotonic() + timeout

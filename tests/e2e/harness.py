@@ -141,8 +141,9 @@ class HostRun:
         try:
             self.window = xsession.find_window(title, pid=self.process.pid, alive=self.alive)
         except TimeoutError as error:
+            ended = "" if self.alive() else f" (the host ended with status {self.process.poll()})"
             self.__exit__(None, None, None)
-            raise TimeoutError(f"{error}; the host said: {self.stderr()}") from None
+            raise TimeoutError(f"{error}{ended}; the host said: {self.stderr()}") from None
         return self
 
     def stderr(self):
@@ -152,7 +153,7 @@ class HostRun:
     def alive(self):
         return self.process.poll() is None
 
-    def close(self, timeout=30):
+    def close(self, timeout=60):
         """Closes the window as its close button would and returns the exit status."""
         if self.alive():
             xsession.close_window(self.window)
@@ -169,13 +170,12 @@ class HostTestCase(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
+        # Class cleanups run even when a later step of the set-up fails, so a display is never
+        # left running, nor DISPLAY pointing at it, for the classes that follow.
         cls.display = xsession.VirtualDisplay().__enter__()
+        cls.addClassCleanup(cls.display.__exit__, None, None, None)
         cls.server = PageServer().__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.__exit__(None, None, None)
-        cls.display.__exit__(None, None, None)
+        cls.addClassCleanup(cls.server.__exit__, None, None, None)
 
 
 def context_for(server, page="index.html", **window):

@@ -29,11 +29,7 @@ class BridgeTest(HostTestCase):
     def setUpClass(cls):
         super().setUpClass()
         cls.other = PageServer().__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.other.__exit__(None, None, None)
-        super().tearDownClass()
+        cls.addClassCleanup(cls.other.__exit__, None, None, None)
 
     def run_page(self, page, report, capabilities=None, **window):
         """Runs the test host on a page and returns its first report under `report`."""
