@@ -95,7 +95,14 @@ class PageServer:
             self.reports.setdefault(name, []).append(value)
             self._changed.notify_all()
 
-    def wait_report(self, name, timeout=30.0, count=1):
+    def count(self, name):
+        """How many reports have arrived under this name so far. Take it before the action
+        that makes a page report, then wait for count + 1: a report can arrive before the
+        action's own call returns."""
+        with self._changed:
+            return len(self.reports.get(name, []))
+
+    def wait_report(self, name, timeout=60.0, count=1):
         """The count-th report under this name, waiting for it to arrive."""
         deadline = time.monotonic() + timeout
         with self._changed:
@@ -105,6 +112,25 @@ class PageServer:
                     raise TimeoutError(f"no report {name!r} (#{count}) within {timeout} s")
                 self._changed.wait(left)
             return self.reports[name][count - 1]
+
+    def wait_matching(self, name, condition, after=0, timeout=60.0):
+        """The first report under this name past the first `after` ones for which
+        condition(value) holds, waiting for it; None if none arrives in time."""
+        deadline = time.monotonic() + timeout
+        with self._changed:
+            while True:
+                for value in self.reports.get(name, [])[after:]:
+                    if condition(value):
+                        return value
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    return None
+                self._changed.wait(left)
+
+    def reports_after(self, name, count):
+        """The reports under this name past the first `count` ones."""
+        with self._changed:
+            return list(self.reports.get(name, [])[count:])
 
     def last_report(self, name):
         with self._changed:

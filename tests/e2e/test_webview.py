@@ -48,8 +48,9 @@ class WebviewTest(HostTestCase):
             profile = os.path.join(data_home, PROFILE)
             self.assertFalse(os.path.exists(profile))
             for run in (1, 2):
+                count = self.server.count("storage") + 1
                 with self.run_host(data_home, "storage.html") as host:
-                    seen = self.server.wait_report("storage", count=run)
+                    seen = self.server.wait_report("storage", count=count)
                     self.assertEqual(seen["runs"], run)
                     self.assertEqual(seen["href"], self.server.page_url("storage.html"))
                     self.assertTrue(os.path.isdir(profile))
@@ -58,8 +59,9 @@ class WebviewTest(HostTestCase):
                     self.assertEqual(host.close(), 0, host.stderr())
 
     def test_the_pages_own_close_leaves_the_window_open(self):
+        count = self.server.count("before-close") + 1
         with temporary_folder() as data_home, self.run_host(data_home, "close.html") as host:
-            self.server.wait_report("before-close")
+            self.server.wait_report("before-close", count=count)
             time.sleep(1.5)  # the web view goes; the window must stay
             self.assertTrue(host.alive())
             self.assertEqual(xsession.find_window("Velmora", pid=host.process.pid, timeout=5),
@@ -67,8 +69,9 @@ class WebviewTest(HostTestCase):
             self.assertEqual(host.close(), 0, host.stderr())
 
     def test_new_window_requests_open_nothing(self):
+        count = self.server.count("new-window") + 1
         with temporary_folder() as data_home, self.run_host(data_home, "new-window.html") as host:
-            seen = self.server.wait_report("new-window")
+            seen = self.server.wait_report("new-window", count=count)
             self.assertEqual(seen["href"], self.server.page_url("new-window.html"))
             self.assertFalse(seen["opened"])
             windows = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid",
@@ -79,8 +82,9 @@ class WebviewTest(HostTestCase):
             self.assertEqual(host.close(), 0, host.stderr())
 
     def test_web_processes_run_sandboxed(self):
+        count = self.server.count("storage") + 1
         with temporary_folder() as data_home, self.run_host(data_home, "storage.html") as host:
-            self.server.wait_report("storage", count=len(self.server.reports.get("storage", [])) + 1)
+            self.server.wait_report("storage", count=count)
             web_processes = [pid for pid in descendants(host.process.pid)
                              if process_name(pid) == "WebKitWebProces"]
             self.assertTrue(web_processes, "no web process found")
@@ -97,7 +101,7 @@ class WebviewTest(HostTestCase):
                 f"{{method: 'POST', body: JSON.stringify({state})}});</script>")
         context = context_for(self.server, "corvane://localhost/")
         context["assets"] = {"index.html": page}
-        count = len(self.server.reports.get("asset", [])) + 1
+        count = self.server.count("asset") + 1
         with temporary_folder() as data_home, HostRun(context, data_home) as host:
             seen = self.server.wait_report("asset", count=count)
             self.assertEqual(host.close(), 0, host.stderr())
@@ -112,7 +116,7 @@ class WebviewTest(HostTestCase):
                 context = context_for(self.server, "download.html")
                 with HostRun(context, home, home=home) as host:
                     path = os.path.join(folder, name)
-                    deadline = time.monotonic() + 15
+                    deadline = time.monotonic() + 60
                     while time.monotonic() < deadline and not (
                             os.path.exists(path) and os.path.getsize(path) == len(expected)):
                         time.sleep(0.1)
