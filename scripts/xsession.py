@@ -183,14 +183,23 @@ def wheel_with_control(window, clicks=3, up=True):
         subprocess.run(["xdotool", "keyup", "ctrl"], check=True)
 
 
-def drag(start, end, steps=20):
-    """Presses the left button at `start`, moves to `end` in steps and releases it there."""
-    subprocess.run(["xdotool", "mousemove", str(start[0]), str(start[1])], check=True)
+def move_pointer(x, y):
+    subprocess.run(["xdotool", "mousemove", str(x), str(y)], check=True)
+
+
+def drag(start, end, steps=20, before_release=None):
+    """Presses the left button at `start`, moves to `end` in steps and releases it there.
+
+    A drop only lands where the target has answered the source's last position, which takes
+    a round trip through both programs; `before_release`, when given, is called with the
+    button still held and returns once the target has said so (it may move the pointer)."""
+    move_pointer(*start)
     subprocess.run(["xdotool", "mousedown", "1"], check=True)
-    for step in range(1, steps + 1):
-        x = start[0] + (end[0] - start[0]) * step // steps
-        y = start[1] + (end[1] - start[1]) * step // steps
-        subprocess.run(["xdotool", "mousemove", str(x), str(y)], check=True)
-        time.sleep(0.03)
-    time.sleep(0.3)
-    subprocess.run(["xdotool", "mouseup", "1"], check=True)
+    try:
+        for step in range(1, steps + 1):
+            move_pointer(start[0] + (end[0] - start[0]) * step // steps,
+                         start[1] + (end[1] - start[1]) * step // steps)
+        if before_release:
+            before_release()
+    finally:
+        subprocess.run(["xdotool", "mouseup", "1"], check=True)

@@ -13,6 +13,7 @@ DRAG_SOURCE = os.environ.get("VELMORA_DRAG_SOURCE", "")
 EVENT_GRANTS = {"capabilities": [{"identifier": "events", "windows": ["main"], "local": True,
                                   "permissions": ["core:event:default"]}]}
 WINDOW = (300, 60)  # where the test windows are placed on the screen
+ENTER, OVER, DROP = "corvane://drag-enter", "corvane://drag-over", "corvane://drag-drop"
 
 
 class EventsTest(HostTestCase):
@@ -67,7 +68,31 @@ class EventsTest(HostTestCase):
                 self.ready_host("window-events.html?close=Any", data_home) as host:
             self.assertEqual(host.close(), 0, host.stderr())
 
+    def finish_drag_at(self, point, first):
+        """With the button held near `point`: waits until the window has the dragged paths
+        (its drag-enter), then makes the one move onto `point` and waits until the window
+        reports the pointer there. The drop lands at the last position the window answered,
+        and the window reports drag-over only for moves made after the paths arrived. The
+        source sends a position only when the pointer moves, so until the enter arrives the
+        pointer steps between two points beside `point`."""
+        entered = self.server.wait_matching("drag", lambda seen: seen["event"] == ENTER,
+                                            after=first, timeout=5)
+        deadline = time.monotonic() + 60
+        while entered is None and time.monotonic() < deadline:
+            for x in (point[0] - 2, point[0] - 1):
+                xsession.move_pointer(x, point[1])
+            entered = self.server.wait_matching("drag", lambda seen: seen["event"] == ENTER,
+                                                after=first, timeout=5)
+        self.assertIsNotNone(entered, self.server.reports_after("drag", first))
+        xsession.move_pointer(*point)
+        position = {"x": point[0] - WINDOW[0], "y": point[1] - WINDOW[1]}
+        over = self.server.wait_matching(
+            "drag", lambda seen: seen["event"] == OVER and seen["payload"]["position"] == position,
+            after=first)
+        self.assertIsNotNone(over, self.server.reports_after("drag", first))
+
     def test_a_file_dropped_on_the_window_raises_the_drag_events_and_not_the_pages_own(self):
+        point = (700, 360)
         with temporary_folder() as data_home, \
                 self.ready_host("window-events.html", data_home) as host:
             dropped_file = os.path.join(data_home, "dropped file.txt")
@@ -76,19 +101,21 @@ class EventsTest(HostTestCase):
             first = self.server.count("drag")
             source = subprocess.Popen([DRAG_SOURCE, dropped_file])
             try:
-                xsession.find_window("drag source", pid=source.pid)
-                xsession.drag((60, 60), (700, 360))
-                events = {}
-                for count in range(first + 1, first + 200):
-                    seen = self.server.wait_report("drag", timeout=15, count=count)
-                    events.setdefault(seen["event"], seen)
-                    if seen["event"] == "corvane://drag-drop":
-                        break
+                xsession.find_window("drag source", pid=source.pid,
+                                     alive=lambda: source.poll() is None)
+                xsession.drag((60, 60), (point[0] - 1, point[1]),
+                              before_release=lambda: self.finish_drag_at(point, first))
+                dropped = self.server.wait_matching("drag", lambda seen: seen["event"] == DROP,
+                                                    after=first)
             finally:
                 source.kill()
                 source.wait()
             self.assertEqual(host.close(), 0, host.stderr())
-        enter, drop = events["corvane://drag-enter"], events["corvane://drag-drop"]
+        self.assertIsNotNone(dropped, self.server.reports_after("drag", first))
+        events = {}
+        for seen in self.server.reports_after("drag", first):
+            events.setdefault(seen["event"], seen)
+        enter, drop = events[ENTER], events[DROP]
         self.assertEqual(enter["payload"]["paths"], [dropped_file])
         self.assertEqual(drop["payload"]["paths"], [dropped_file])
         # The drop point in the web view's client area: the screen point less the window's.
