@@ -170,17 +170,24 @@ def have_display():
         subprocess.run(["xdpyinfo"], capture_output=True).returncode == 0
 
 
-def wheel_with_control(window, clicks=3, up=True):
-    """Turns the mouse wheel over the window's centre while Control is held."""
+def wheel(window, clicks=1, up=True, control=False):
+    """Turns the mouse wheel over the window's centre, with Control held if asked."""
     x, y, width, height = window_geometry(window)
     subprocess.run(["xdotool", "mousemove", str(x + width // 2), str(y + height // 2)], check=True)
-    subprocess.run(["xdotool", "keydown", "ctrl"], check=True)
+    if control:
+        subprocess.run(["xdotool", "keydown", "ctrl"], check=True)
     try:
         button = "4" if up else "5"
         subprocess.run(["xdotool", "click", "--repeat", str(clicks), "--delay", "50", button],
                        check=True)
     finally:
-        subprocess.run(["xdotool", "keyup", "ctrl"], check=True)
+        if control:
+            subprocess.run(["xdotool", "keyup", "ctrl"], check=True)
+
+
+def wheel_with_control(window, clicks=3, up=True):
+    """Turns the mouse wheel over the window's centre while Control is held."""
+    wheel(window, clicks, up, control=True)
 
 
 def move_pointer(x, y):

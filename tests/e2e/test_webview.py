@@ -125,14 +125,19 @@ class WebviewTest(HostTestCase):
                     self.assertEqual(file.read(), expected, f"run {run}")
 
     def zoom_after_control_wheel(self, **window):
-        """The page's width before and after Control with the wheel turned up."""
+        """The page's state before and after Control with the wheel turned up. A turn without
+        Control follows, which the host always leaves to the page: once the page has had it,
+        the host has handled every turn before it."""
+        count = self.server.count("zoom-ready") + 1
         with temporary_folder() as data_home, \
                 self.run_host(data_home, "zoom.html", **window) as host:
-            count = len(self.server.reports.get("zoom-ready", [])) + 1
             before = self.server.wait_report("zoom-ready", count=count)
+            first = self.server.count("zoom")
             xsession.wheel_with_control(host.window, clicks=5)
-            time.sleep(1.0)
-            after = self.server.last_report("zoom")
+            xsession.wheel(host.window, up=False)
+            after = self.server.wait_matching("zoom", lambda state: state["plainWheels"] > 0,
+                                              after=first)
+            self.assertIsNotNone(after, "the last turn of the wheel never reached the page")
             self.assertEqual(host.close(), 0, host.stderr())
         return before, after
 
