@@ -14,7 +14,13 @@ import time
 
 
 class VirtualDisplay:
-    """A private Xvfb server; DISPLAY points at it while the object is open."""
+    """A private Xvfb server; DISPLAY points at it while the object is open.
+
+    Xvfb picks a free display number itself (-displayfd), so servers started at the same time
+    by test modules running in parallel never share one. It never resets (-noreset): by
+    default Xvfb resets whenever its last client disconnects, and a client that connects while
+    it resets is refused, which is what happens to a program started just after a short-lived
+    tool such as xdpyinfo or xdotool has talked to the display."""
 
     def __init__(self, width=1920, height=1080):
         self.size = f"{width}x{height}x24"
@@ -25,20 +31,26 @@ class VirtualDisplay:
     def __enter__(self):
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.size, "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.size, "-nolisten", "tcp",
+             "-noreset"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as pipe:
-            number = pipe.readline().strip()
+            number = pipe.readline().strip()  # written once the server accepts connections
         if not number:
+            self.process.wait()
             raise RuntimeError("Xvfb did not start")
         self.name = ":" + number
         self._previous = os.environ.get("DISPLAY")
         os.environ["DISPLAY"] = self.name
-        self._wait_until_ready()
+        try:
+            self._wait_until_ready()
+        except RuntimeError:
+            self.__exit__(None, None, None)
+            raise
         return self
 
-    def _wait_until_ready(self, timeout=10.0):
+    def _wait_until_ready(self, timeout=60.0):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             if subprocess.run(["xdpyinfo"], capture_output=True).returncode == 0:
@@ -52,10 +64,14 @@ class VirtualDisplay:
         else:
             os.environ["DISPLAY"] = self._previous
         self.process.terminate()
-        self.process.wait(timeout=10)
+        try:
+            self.process.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
 
 
-def find_window(title, pid=None, timeout=30.0, alive=lambda: True):
+def find_window(title, pid=None, timeout=60.0, alive=lambda: True):
     """The id of the first mapped window with exactly this title (owned by pid, if given).
     Stops early when `alive` says the owner has ended."""
     deadline = time.monotonic() + timeout
@@ -154,27 +170,43 @@ def have_display():
         subprocess.run(["xdpyinfo"], capture_output=True).returncode == 0
 
 
-def wheel_with_control(window, clicks=3, up=True):
-    """Turns the mouse wheel over the window's centre while Control is held."""
+def wheel(window, clicks=1, up=True, control=False):
+    """Turns the mouse wheel over the window's centre, with Control held if asked."""
     x, y, width, height = window_geometry(window)
     subprocess.run(["xdotool", "mousemove", str(x + width // 2), str(y + height // 2)], check=True)
-    subprocess.run(["xdotool", "keydown", "ctrl"], check=True)
+    if control:
+        subprocess.run(["xdotool", "keydown", "ctrl"], check=True)
     try:
         button = "4" if up else "5"
         subprocess.run(["xdotool", "click", "--repeat", str(clicks), "--delay", "50", button],
                        check=True)
     finally:
-        subprocess.run(["xdotool", "keyup", "ctrl"], check=True)
+        if control:
+            subprocess.run(["xdotool", "keyup", "ctrl"], check=True)
 
 
-def drag(start, end, steps=20):
-    """Presses the left button at `start`, moves to `end` in steps and releases it there."""
-    subprocess.run(["xdotool", "mousemove", str(start[0]), str(start[1])], check=True)
+def wheel_with_control(window, clicks=3, up=True):
+    """Turns the mouse wheel over the window's centre while Control is held."""
+    wheel(window, clicks, up, control=True)
+
+
+def move_pointer(x, y):
+    subprocess.run(["xdotool", "mousemove", str(x), str(y)], check=True)
+
+
+def drag(start, end, steps=20, before_release=None):
+    """Presses the left button at `start`, moves to `end` in steps and releases it there.
+
+    A drop only lands where the target has answered the source's last position, which takes
+    a round trip through both programs; `before_release`, when given, is called with the
+    button still held and returns once the target has said so (it may move the pointer)."""
+    move_pointer(*start)
     subprocess.run(["xdotool", "mousedown", "1"], check=True)
-    for step in range(1, steps + 1):
-        x = start[0] + (end[0] - start[0]) * step // steps
-        y = start[1] + (end[1] - start[1]) * step // steps
-        subprocess.run(["xdotool", "mousemove", str(x), str(y)], check=True)
-        time.sleep(0.03)
-    time.sleep(0.3)
-    subprocess.run(["xdotool", "mouseup", "1"], check=True)
+    try:
+        for step in range(1, steps + 1):
+            move_pointer(start[0] + (end[0] - start[0]) * step // steps,
+                         start[1] + (end[1] - start[1]) * step // steps)
+        if before_release:
+            before_release()
+    finally:
+        subprocess.run(["xdotool", "mouseup", "1"], check=True)

@@ -99,7 +99,14 @@ class PageServer:
             self.reports.setdefault(name, []).append(value)
             self._changed.notify_all()
 
-    def wait_report(self, name, timeout=30.0, count=1):
+    def count(self, name):
+        """How many reports have arrived under this name so far. Take it before the action
+        that makes a page report, then wait for count + 1: a report can arrive before the
+        action's own call returns."""
+        with self._changed:
+            return len(self.reports.get(name, []))
+
+    def wait_report(self, name, timeout=60.0, count=1):
         """The count-th report under this name, waiting for it to arrive."""
         deadline = time.monotonic() + timeout
         with self._changed:
@@ -119,6 +126,25 @@ class PageServer:
                 if left <= 0:
                     raise TimeoutError(f"no request for {path!r} (#{count}) within {timeout} s")
                 self._changed.wait(left)
+
+    def wait_matching(self, name, condition, after=0, timeout=60.0):
+        """The first report under this name past the first `after` ones for which
+        condition(value) holds, waiting for it; None if none arrives in time."""
+        deadline = time.monotonic() + timeout
+        with self._changed:
+            while True:
+                for value in self.reports.get(name, [])[after:]:
+                    if condition(value):
+                        return value
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    return None
+                self._changed.wait(left)
+
+    def reports_after(self, name, count):
+        """The reports under this name past the first `count` ones."""
+        with self._changed:
+            return list(self.reports.get(name, [])[count:])
 
     def last_report(self, name):
         with self._changed:
@@ -155,8 +181,9 @@ class HostRun:
         try:
             self.window = xsession.find_window(title, pid=self.process.pid, alive=self.alive)
         except TimeoutError as error:
+            ended = "" if self.alive() else f" (the host ended with status {self.process.poll()})"
             self.__exit__(None, None, None)
-            raise TimeoutError(f"{error}; the host said: {self.stderr()}") from None
+            raise TimeoutError(f"{error}{ended}; the host said: {self.stderr()}") from None
         return self
 
     def stderr(self):
@@ -166,7 +193,7 @@ class HostRun:
     def alive(self):
         return self.process.poll() is None
 
-    def close(self, timeout=30):
+    def close(self, timeout=60):
         """Closes the window as its close button would and returns the exit status."""
         if self.alive():
             xsession.close_window(self.window)
@@ -183,13 +210,12 @@ class HostTestCase(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
+        # Class cleanups run even when a later step of the set-up fails, so a display is never
+        # left running, nor DISPLAY pointing at it, for the classes that follow.
         cls.display = xsession.VirtualDisplay().__enter__()
+        cls.addClassCleanup(cls.display.__exit__, None, None, None)
         cls.server = PageServer().__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.__exit__(None, None, None)
-        cls.display.__exit__(None, None, None)
+        cls.addClassCleanup(cls.server.__exit__, None, None, None)
 
 
 def context_for(server, page="index.html", **window):

@@ -34,17 +34,13 @@ class BridgeTest(HostTestCase):
     def setUpClass(cls):
         super().setUpClass()
         cls.other = PageServer().__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.other.__exit__(None, None, None)
-        super().tearDownClass()
+        cls.addClassCleanup(cls.other.__exit__, None, None, None)
 
     def run_page(self, page, report, capabilities=None, **window):
         """Runs the test host on a page and returns its first report under `report`."""
         context = context_for(self.server, page, **window)
         context.update(capabilities or {})
-        count = len(self.server.reports.get(report, [])) + 1
+        count = self.server.count(report) + 1
         with temporary_folder() as data_home, HostRun(context, data_home) as host:
             value = self.server.wait_report(report, count=count)
             self.assertEqual(host.close(), 0, host.stderr())
@@ -132,7 +128,7 @@ class BridgeTest(HostTestCase):
 
     def test_a_page_on_another_port_of_the_same_host_is_remote(self):
         page = f"{self.other.page_url('remote.html')}?report={self.server.origin}"
-        count = len(self.server.reports.get("remote", [])) + 1
+        count = self.server.count("remote") + 1
         context = context_for(self.server, page)
         context.update(grant_test_plugin(local=True))
         with temporary_folder() as data_home, HostRun(context, data_home) as host:
@@ -143,7 +139,7 @@ class BridgeTest(HostTestCase):
 
     def test_a_remote_grant_admits_the_page_it_names(self):
         page = f"{self.other.page_url('remote.html')}?report={self.server.origin}"
-        count = len(self.server.reports.get("remote", [])) + 1
+        count = self.server.count("remote") + 1
         context = context_for(self.server, page)
         context.update(grant_test_plugin(local=False, remote_urls=[f"{self.other.origin}/*"]))
         with temporary_folder() as data_home, HostRun(context, data_home) as host:

@@ -1,6 +1,7 @@
 """Events in the real web view: listen and emit, emit_to targets, the built-in resize,
 close-request and drag events, driven from outside the process."""
 
+import contextlib
 import os
 import subprocess
 import time
@@ -11,22 +12,26 @@ from harness import HostRun, HostTestCase, context_for, temporary_folder, xsessi
 DRAG_SOURCE = os.environ.get("VELMORA_DRAG_SOURCE", "")
 EVENT_GRANTS = {"capabilities": [{"identifier": "events", "windows": ["main"], "local": True,
                                   "permissions": ["core:event:default"]}]}
+WINDOW = (300, 60)  # where the test windows are placed on the screen
+ENTER, OVER, DROP = "corvane://drag-enter", "corvane://drag-over", "corvane://drag-drop"
 
 
 class EventsTest(HostTestCase):
     def host(self, page, data_home):
-        context = context_for(self.server, page, x=300, y=60)
+        context = context_for(self.server, page, x=WINDOW[0], y=WINDOW[1])
         context.update(EVENT_GRANTS)
         return HostRun(context, data_home)
 
-    def next_report(self, name, timeout=30):
-        return self.server.wait_report(name, timeout, count=len(self.server.reports.get(name, [])) + 1)
-
-    def wait_ready(self):
-        return self.next_report("window-events-ready")
+    @contextlib.contextmanager
+    def ready_host(self, page, data_home):
+        """The host on a window-events page, once the page's listeners are in place."""
+        ready = self.server.count("window-events-ready") + 1
+        with self.host(page, data_home) as host:
+            self.server.wait_report("window-events-ready", count=ready)
+            yield host
 
     def test_emit_and_emit_to_reach_the_listeners_their_targets_select(self):
-        count = len(self.server.reports.get("emit", [])) + 1
+        count = self.server.count("emit") + 1
         with temporary_folder() as data_home, self.host("emit.html", data_home) as host:
             seen = self.server.wait_report("emit", count=count)
             self.assertEqual(host.close(), 0, host.stderr())
@@ -39,30 +44,28 @@ class EventsTest(HostTestCase):
                         seen["refused"])
 
     def test_resizing_from_outside_delivers_the_physical_size(self):
-        with temporary_folder() as data_home, self.host("window-events.html", data_home) as host:
-            self.wait_ready()
+        expected = {"width": 900, "height": 700}
+        with temporary_folder() as data_home, \
+                self.ready_host("window-events.html", data_home) as host:
+            first = self.server.count("resize")
             subprocess.run(["xdotool", "windowsize", str(host.window), "900", "700"], check=True)
-            deadline = time.monotonic() + 10
-            size = None
-            while time.monotonic() < deadline and size != {"width": 900, "height": 700}:
-                size = self.next_report("resize", timeout=10)
-            self.assertEqual(size, {"width": 900, "height": 700})
+            size = self.server.wait_matching("resize", lambda seen: seen == expected, after=first)
+            self.assertEqual(size, expected, self.server.reports_after("resize", first))
             self.assertEqual(host.close(), 0, host.stderr())
 
     def test_a_window_close_listener_keeps_the_window_open(self):
         with temporary_folder() as data_home, \
-                self.host("window-events.html?close=Window", data_home) as host:
-            self.wait_ready()
+                self.ready_host("window-events.html?close=Window", data_home) as host:
+            count = self.server.count("close-requested") + 1
             xsession.close_window(host.window)
-            seen = self.next_report("close-requested")
+            seen = self.server.wait_report("close-requested", count=count)
             self.assertEqual(seen, {"event": "corvane://close-requested", "payload": None})
             time.sleep(1)
             self.assertTrue(host.alive())
 
     def test_an_any_close_listener_lets_the_window_close(self):
         with temporary_folder() as data_home, \
-                self.host("window-events.html?close=Any", data_home) as host:
-            self.wait_ready()
+                self.ready_host("window-events.html?close=Any", data_home) as host:
             self.assertEqual(host.close(), 0, host.stderr())
 
     def count_after(self, name):
@@ -95,28 +98,54 @@ class EventsTest(HostTestCase):
             self.server.wait_report("navigated", count=navigated)
             self.assertEqual(host.close(), 0, host.stderr())
 
+    def finish_drag_at(self, point, first):
+        """With the button held near `point`: waits until the window has the dragged paths
+        (its drag-enter), then makes the one move onto `point` and waits until the window
+        reports the pointer there. The drop lands at the last position the window answered,
+        and the window reports drag-over only for moves made after the paths arrived. The
+        source sends a position only when the pointer moves, so until the enter arrives the
+        pointer steps between two points beside `point`."""
+        entered = self.server.wait_matching("drag", lambda seen: seen["event"] == ENTER,
+                                            after=first, timeout=5)
+        deadline = time.monotonic() + 60
+        while entered is None and time.monotonic() < deadline:
+            for x in (point[0] - 2, point[0] - 1):
+                xsession.move_pointer(x, point[1])
+            entered = self.server.wait_matching("drag", lambda seen: seen["event"] == ENTER,
+                                                after=first, timeout=5)
+        self.assertIsNotNone(entered, self.server.reports_after("drag", first))
+        xsession.move_pointer(*point)
+        position = {"x": point[0] - WINDOW[0], "y": point[1] - WINDOW[1]}
+        over = self.server.wait_matching(
+            "drag", lambda seen: seen["event"] == OVER and seen["payload"]["position"] == position,
+            after=first)
+        self.assertIsNotNone(over, self.server.reports_after("drag", first))
+
     def test_a_file_dropped_on_the_web_view_raises_its_drag_events_and_not_the_pages_own(self):
-        with temporary_folder() as data_home, self.host("window-events.html", data_home) as host:
+        point = (700, 360)
+        with temporary_folder() as data_home, \
+                self.ready_host("window-events.html", data_home) as host:
             dropped_file = os.path.join(data_home, "dropped file.txt")
             with open(dropped_file, "w") as file:
                 file.write("velmora")
-            self.wait_ready()
-            first = len(self.server.reports.get("drag", []))
+            first = self.server.count("drag")
             source = subprocess.Popen([DRAG_SOURCE, dropped_file])
             try:
-                xsession.find_window("drag source", pid=source.pid)
-                xsession.drag((60, 60), (700, 360))
-                events = {}
-                for count in range(first + 1, first + 200):
-                    seen = self.server.wait_report("drag", timeout=15, count=count)
-                    events.setdefault(seen["event"], seen)
-                    if seen["event"] == "corvane://drag-drop":
-                        break
+                xsession.find_window("drag source", pid=source.pid,
+                                     alive=lambda: source.poll() is None)
+                xsession.drag((60, 60), (point[0] - 1, point[1]),
+                              before_release=lambda: self.finish_drag_at(point, first))
+                dropped = self.server.wait_matching("drag", lambda seen: seen["event"] == DROP,
+                                                    after=first)
             finally:
                 source.kill()
                 source.wait()
             self.assertEqual(host.close(), 0, host.stderr())
-        enter, drop = events["corvane://drag-enter"], events["corvane://drag-drop"]
+        self.assertIsNotNone(dropped, self.server.reports_after("drag", first))
+        events = {}
+        for seen in self.server.reports_after("drag", first):
+            events.setdefault(seen["event"], seen)
+        enter, drop = events[ENTER], events[DROP]
         self.assertEqual(enter["payload"]["paths"], [dropped_file])
         self.assertEqual(drop["payload"]["paths"], [dropped_file])
         # The drop point in the web view's client area: the screen point less the window's.

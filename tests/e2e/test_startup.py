@@ -4,6 +4,7 @@ see it, closing it, and how start-up failures end the process."""
 import os
 import subprocess
 import sys
+import tempfile
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "scripts"))
@@ -14,12 +15,21 @@ PROBE = os.environ["VELMORA_STARTUP_PROBE"]
 ARTIFACTS = os.environ.get("VELMORA_ARTIFACTS", "artifacts")
 
 
+def written(file):
+    """What was written to a temporary file so far."""
+    file.seek(0)
+    return file.read()
+
+
 class MainWindow(unittest.TestCase):
     def test_window_opens_with_its_settings_and_closing_it_exits_cleanly(self):
-        with xsession.VirtualDisplay(1920, 1080):
-            program = subprocess.Popen([VELMORA], stderr=subprocess.PIPE, text=True)
+        # Standard error goes to a file: a pipe nobody reads until the end can fill up and
+        # stop the program before its window appears.
+        with xsession.VirtualDisplay(1920, 1080), tempfile.TemporaryFile("w+") as stderr:
+            program = subprocess.Popen([VELMORA], stderr=stderr)
             try:
-                window = xsession.find_window("Velmora", pid=program.pid)
+                window = xsession.find_window("Velmora", pid=program.pid,
+                                              alive=lambda: program.poll() is None)
                 self.assertEqual(xsession.window_title(window), "Velmora")
                 x, y, width, height = xsession.window_geometry(window)
                 self.assertEqual((width, height), (1200, 800))
@@ -27,12 +37,16 @@ class MainWindow(unittest.TestCase):
                 self.assertEqual(xsession.minimum_size(window), (800, 600))
                 xsession.screenshot(os.path.join(ARTIFACTS, "main-window.png"), window)
                 xsession.close_window(window)
-                status = program.wait(timeout=30)
+                status = program.wait(timeout=60)
+            except TimeoutError as error:
+                state = "runs" if program.poll() is None else f"ended with {program.poll()}"
+                raise TimeoutError(f"{error}; velmora {state} and said: {written(stderr)}") \
+                    from None
             finally:
                 if program.poll() is None:
                     program.kill()
-            stderr = program.stderr.read()
-        self.assertEqual(status, 0, stderr)
+                    program.wait()
+            self.assertEqual(status, 0, written(stderr))
 
 
 class StartupFailures(unittest.TestCase):

@@ -48,8 +48,9 @@ class WebviewTest(HostTestCase):
             profile = os.path.join(data_home, PROFILE)
             self.assertFalse(os.path.exists(profile))
             for run in (1, 2):
+                count = self.server.count("storage") + 1
                 with self.run_host(data_home, "storage.html") as host:
-                    seen = self.server.wait_report("storage", count=run)
+                    seen = self.server.wait_report("storage", count=count)
                     self.assertEqual(seen["runs"], run)
                     self.assertEqual(seen["href"], self.server.page_url("storage.html"))
                     self.assertTrue(os.path.isdir(profile))
@@ -58,8 +59,9 @@ class WebviewTest(HostTestCase):
                     self.assertEqual(host.close(), 0, host.stderr())
 
     def test_the_pages_own_close_leaves_the_window_open(self):
+        count = self.server.count("before-close") + 1
         with temporary_folder() as data_home, self.run_host(data_home, "close.html") as host:
-            self.server.wait_report("before-close")
+            self.server.wait_report("before-close", count=count)
             time.sleep(1.5)  # the web view goes; the window must stay
             self.assertTrue(host.alive())
             self.assertEqual(xsession.find_window("Velmora", pid=host.process.pid, timeout=5),
@@ -67,8 +69,9 @@ class WebviewTest(HostTestCase):
             self.assertEqual(host.close(), 0, host.stderr())
 
     def test_new_window_requests_open_nothing(self):
+        count = self.server.count("new-window") + 1
         with temporary_folder() as data_home, self.run_host(data_home, "new-window.html") as host:
-            seen = self.server.wait_report("new-window")
+            seen = self.server.wait_report("new-window", count=count)
             self.assertEqual(seen["href"], self.server.page_url("new-window.html"))
             self.assertFalse(seen["opened"])
             windows = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid",
@@ -79,8 +82,9 @@ class WebviewTest(HostTestCase):
             self.assertEqual(host.close(), 0, host.stderr())
 
     def test_web_processes_run_sandboxed(self):
+        count = self.server.count("storage") + 1
         with temporary_folder() as data_home, self.run_host(data_home, "storage.html") as host:
-            self.server.wait_report("storage", count=len(self.server.reports.get("storage", [])) + 1)
+            self.server.wait_report("storage", count=count)
             web_processes = [pid for pid in descendants(host.process.pid)
                              if process_name(pid) == "WebKitWebProces"]
             self.assertTrue(web_processes, "no web process found")
@@ -97,7 +101,7 @@ class WebviewTest(HostTestCase):
                 f"{{method: 'POST', body: JSON.stringify({state})}});</script>")
         context = context_for(self.server, "corvane://localhost/")
         context["assets"] = {"index.html": page}
-        count = len(self.server.reports.get("asset", [])) + 1
+        count = self.server.count("asset") + 1
         with temporary_folder() as data_home, HostRun(context, data_home) as host:
             seen = self.server.wait_report("asset", count=count)
             self.assertEqual(host.close(), 0, host.stderr())
@@ -108,7 +112,7 @@ class WebviewTest(HostTestCase):
         with open(os.path.join(os.path.dirname(__file__), "pages", "download.bin"), "rb") as file:
             expected = file.read()
         with HostRun(context_for(self.server, page), home, home=home) as host:
-            deadline = time.monotonic() + 30
+            deadline = time.monotonic() + 60
             while time.monotonic() < deadline and not (
                     os.path.exists(path) and os.path.getsize(path) == len(expected)):
                 time.sleep(0.1)
@@ -133,14 +137,19 @@ class WebviewTest(HostTestCase):
             self.assertEqual([entry for entry in os.listdir(home) if "dotted" in entry], [])
 
     def zoom_after_control_wheel(self, **window):
-        """The page's width before and after Control with the wheel turned up."""
+        """The page's state before and after Control with the wheel turned up. A turn without
+        Control follows, which the host always leaves to the page: once the page has had it,
+        the host has handled every turn before it."""
+        count = self.server.count("zoom-ready") + 1
         with temporary_folder() as data_home, \
                 self.run_host(data_home, "zoom.html", **window) as host:
-            count = len(self.server.reports.get("zoom-ready", [])) + 1
             before = self.server.wait_report("zoom-ready", count=count)
+            first = self.server.count("zoom")
             xsession.wheel_with_control(host.window, clicks=5)
-            time.sleep(1.0)
-            after = self.server.last_report("zoom")
+            xsession.wheel(host.window, up=False)
+            after = self.server.wait_matching("zoom", lambda state: state["plainWheels"] > 0,
+                                              after=first)
+            self.assertIsNotNone(after, "the last turn of the wheel never reached the page")
             self.assertEqual(host.close(), 0, host.stderr())
         return before, after
 
