@@ -407,7 +407,7 @@ TEST_F(EventHubTest, ForgettingAWebviewDropsItsListenersOnly) {
   old_page->scripts.clear();
   other->scripts.clear();
 
-  hub.forget_webview("main");  // its document is being replaced
+  hub.forget_webview("main");  // a new document has replaced its old one
 
   EXPECT_FALSE(hub.has_close_listener("main"));
   ASSERT_TRUE(hub.emit("e", nullptr).ok());
