@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <functional>
+#include <deque>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/percent_encode.h"
+#include "base/siphash.h"
 
 namespace base {
 
@@ -58,10 +59,15 @@ std::string syntax_error_text(const Json::exception& error) {
   return replace_invalid_utf8(text);
 }
 
+// Members and items wait in deques: growing one moves none of them, where a vector would
+// copy them all at each doubling, which costs most for the largest containers.
 using Member = std::pair<std::string, Json>;
+using MemberStack = std::deque<Member>;
+using ItemStack = std::deque<Json>;
 
+// Keyed, so that a page cannot choose keys that collide and make each lookup search.
 std::size_t key_hash(std::string_view key) {
-  return std::hash<std::string_view>{}(key);
+  return siphash13(process_sip_key(), key);
 }
 
 // Finds a large object's members by key: open addressing over their positions on the
@@ -71,7 +77,7 @@ class KeyIndex {
  public:
   bool empty() const { return count_ == 0; }
 
-  std::optional<std::size_t> find(const std::vector<Member>& members, std::string_view key,
+  std::optional<std::size_t> find(const MemberStack& members, std::string_view key,
                                   std::size_t hash) const {
     if (slots_.empty()) return std::nullopt;
     for (std::size_t i = hash & mask();; i = (i + 1) & mask()) {
@@ -171,8 +177,8 @@ class TreeBuilder {
   std::string_view text_;
   JsonParseOptions options_;
   std::vector<Open> open_;
-  std::vector<Member> members_;
-  std::vector<Json> items_;
+  MemberStack members_;
+  ItemStack items_;
   Json root_;
   std::optional<Error> error_;
 };

@@ -1,6 +1,6 @@
 // The cost of reading an ipc call body as it grows: a POST whose JSON body is one object of
 // 1,000 or of 100,000 distinct keys, parsed into a call record as the transport does. Prints
-// Google Benchmark's table, then the processor time per key of each size and their ratio;
+// Google Benchmark's table, then the best processor time per key of each size and their ratio;
 // reading is linear when the ratio stays near 1 (the goal is below 2). Processor time, not
 // wall time, because the machines it runs on are shared.
 //
@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -52,7 +53,13 @@ void ParseCallBody(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * keys);
   state.counters["keys"] = keys;
 }
-BENCHMARK(ParseCallBody)->Arg(kSmallKeys)->Arg(kLargeKeys)->Unit(benchmark::kMillisecond);
+// Five runs of each size; the summary takes the best, the one least disturbed by the
+// machine's other work.
+BENCHMARK(ParseCallBody)
+    ->Arg(kSmallKeys)
+    ->Arg(kLargeKeys)
+    ->Repetitions(5)
+    ->Unit(benchmark::kMillisecond);
 
 // The console table, and the seconds per key of each size for the summary line.
 class PerKeyReporter final : public benchmark::ConsoleReporter {
@@ -62,8 +69,9 @@ class PerKeyReporter final : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) continue;
       const double keys = run.counters.at("keys").value;
-      per_key_[static_cast<int>(keys)] =
-          run.cpu_accumulated_time / static_cast<double>(run.iterations) / keys;
+      const double per_key = run.cpu_accumulated_time / static_cast<double>(run.iterations) / keys;
+      const auto [best, first] = per_key_.try_emplace(static_cast<int>(keys), per_key);
+      if (!first) best->second = std::min(best->second, per_key);
     }
   }
 
