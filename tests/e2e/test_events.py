@@ -68,14 +68,10 @@ class EventsTest(HostTestCase):
                 self.ready_host("window-events.html?close=Any", data_home) as host:
             self.assertEqual(host.close(), 0, host.stderr())
 
-    def count_after(self, name):
-        """The number the next report under `name` will have."""
-        return len(self.server.reports.get(name, [])) + 1
-
     def navigate(self, to, home):
         """A run of the host on a page that takes over its window's close requests and then
         follows a link to `to`."""
-        context = context_for(self.server, f"navigate.html?to={to}", x=300, y=60)
+        context = context_for(self.server, f"navigate.html?to={to}", x=WINDOW[0], y=WINDOW[1])
         context.update(EVENT_GRANTS)
         return HostRun(context, home, home=home)
 
@@ -84,7 +80,8 @@ class EventsTest(HostTestCase):
         for to in ("download.bin", "nocontent"):
             path = f"/desktop/{to}"
             requested = self.server.requests.count(path) + 1
-            ready, closing = self.count_after("navigate-ready"), self.count_after("navigate-close")
+            ready, closing = (self.server.count(name) + 1
+                              for name in ("navigate-ready", "navigate-close"))
             with self.subTest(to=to), temporary_folder() as home, self.navigate(to, home) as host:
                 page = self.server.wait_report("navigate-ready", count=ready)
                 self.server.wait_request(path, count=requested)
@@ -93,7 +90,7 @@ class EventsTest(HostTestCase):
                 self.assertTrue(host.alive())
 
     def test_a_page_that_navigated_away_leaves_no_close_listener_behind(self):
-        navigated = self.count_after("navigated")
+        navigated = self.server.count("navigated") + 1
         with temporary_folder() as home, self.navigate("navigated.html", home) as host:
             self.server.wait_report("navigated", count=navigated)
             self.assertEqual(host.close(), 0, host.stderr())
@@ -156,36 +153,47 @@ class EventsTest(HostTestCase):
         for seen in events.values():
             self.assertEqual(sorted(seen["listeners"]), ["Webview", "WebviewWindow"], seen)
 
-    def drop_on_the_page(self, drag):
-        """Runs the host on a page with its own drag and drop, lets `drag(link)` drag something
-        over it (link: the screen point of a link in the page) and returns what the page's own
-        drop saw, with the host's drag events the page had heard until then."""
-        ready, dropped = self.count_after("page-drag-ready"), self.count_after("page-drop")
+    def hold_until_the_page_has_the_drag(self, point, held):
+        """With the button held at `point`: waits until the page reports its first dragover
+        (report number `held`), which comes only once the host has left the drag to the web
+        view, after the dragged data's round trip. The source sends a position only when the
+        pointer moves, so until then the pointer steps between `point` and a point beside it."""
+        deadline = time.monotonic() + 60
+        while self.server.count("page-dragover") < held:
+            self.assertLess(time.monotonic(), deadline, "the page never got the drag")
+            for x in (point[0] - 1, point[0]):
+                xsession.move_pointer(x, point[1])
+
+    def drop_on_the_page(self, source=None):
+        """Runs the host on a page with its own drag and drop, drags onto it either the link
+        in the page or, from a drag source window at `source`, what that offers, and returns
+        what the page's own drop saw, with the host's drag events it had heard until then."""
+        point = (700, 400)
+        ready, held, dropped = (self.server.count(name) + 1
+                                for name in ("page-drag-ready", "page-dragover", "page-drop"))
         with temporary_folder() as data_home, self.host("page-drag.html", data_home) as host:
             page = self.server.wait_report("page-drag-ready", count=ready)
-            link = (300 + page["link"]["x"], 60 + page["link"]["y"])
-            drag(link)
+            start = source or (WINDOW[0] + page["link"]["x"], WINDOW[1] + page["link"]["y"])
+            xsession.drag(start, point,
+                          before_release=lambda: self.hold_until_the_page_has_the_drag(point, held))
             seen = self.server.wait_report("page-drop", count=dropped)
             self.assertEqual(host.close(), 0, host.stderr())
         return seen
 
     def test_a_link_dragged_inside_the_page_stays_with_the_page(self):
-        seen = self.drop_on_the_page(lambda link: xsession.drag(link, (700, 400)))
+        seen = self.drop_on_the_page()
         self.assertEqual(seen["uris"], "https://example.com/dragged-link")
         self.assertEqual(seen["hostEvents"], [])
 
-    @unittest.skip("the drop of another program's drag onto the page is not yet waited for by a "
-                   "readiness signal and timed out once on a loaded machine")
     def test_an_address_dragged_from_another_program_stays_with_the_page(self):
-        def drag_address(link):
-            source = subprocess.Popen([DRAG_SOURCE, "https://example.com/from-elsewhere"])
-            try:
-                xsession.find_window("drag source", pid=source.pid)
-                xsession.drag((60, 60), (700, 400))
-            finally:
-                source.kill()
-                source.wait()
-        seen = self.drop_on_the_page(drag_address)
+        source = subprocess.Popen([DRAG_SOURCE, "https://example.com/from-elsewhere"])
+        try:
+            xsession.find_window("drag source", pid=source.pid,
+                                 alive=lambda: source.poll() is None)
+            seen = self.drop_on_the_page(source=(60, 60))
+        finally:
+            source.kill()
+            source.wait()
         self.assertEqual(seen["uris"], "https://example.com/from-elsewhere")
         self.assertEqual(seen["hostEvents"], [])
 
