@@ -99,6 +99,14 @@ function answer(body = 'null', headers = {}) {
   });
 }
 
+// CustomEvent, which Node before 19 offers only behind a flag.
+const DomCustomEvent = globalThis.CustomEvent || class extends Event {
+  constructor(type, init) {
+    super(type, init);
+    this.detail = init && init.detail !== undefined ? init.detail : null;
+  }
+};
+
 // WebKitGTK's window.ipc: the page world's shim raises a DOM event on the window, and a
 // forwarder in an isolated world (a context of its own sharing only the window's events)
 // hands it to the message handler with the document's address.
@@ -107,7 +115,7 @@ function installGtkMessageChannel(page, context) {
   context.addEventListener = domWindow.addEventListener.bind(domWindow);
   context.removeEventListener = domWindow.removeEventListener.bind(domWindow);
   context.dispatchEvent = domWindow.dispatchEvent.bind(domWindow);
-  context.CustomEvent = CustomEvent;
+  context.CustomEvent = DomCustomEvent;
   const isolated = {
     addEventListener: context.addEventListener,
     location: { href: page.href },
