@@ -8,28 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/recording_webview.h"
+
 namespace bridge {
 namespace {
 
-// A web view that records the scripts evaluated in it; told to fail, it refuses them.
-class FakeWebview : public WebviewHandle {
- public:
-  explicit FakeWebview(std::string label) : label_(std::move(label)) {}
-
-  const std::string& label() const override { return label_; }
-  const std::string& window_label() const override { return label_; }
-  base::Status evaluate_script(std::string script) override {
-    if (failure) return base::fail(*failure);
-    scripts.push_back(std::move(script));
-    return {};
-  }
-
-  std::vector<std::string> scripts;
-  std::optional<std::string> failure;
-
- private:
-  std::string label_;
-};
+using FakeWebview = support::RecordingWebview;
 
 // The id list a dispatch script hands the page: the JSON array at its end.
 std::vector<std::uint32_t> dispatched_ids(const std::string& script) {
@@ -254,9 +238,7 @@ TEST_F(EventHubTest, FiltersFollowTheDeliveryTable) {
     std::vector<std::uint32_t> ids;
   };
   const std::vector<Case> cases = {
-      {"emit",
-       [](EventHub& to) { return to.emit("e", nullptr); },
-       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+      {"emit", [](EventHub& to) { return to.emit("e", nullptr); }, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
       {"emit_to Any", emit_to(EventTargetKind::Any), {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
       {"emit_to AnyLabel main", emit_to(EventTargetKind::AnyLabel), {0, 1, 3, 4, 5}},
       {"emit_to App", emit_to(EventTargetKind::App), {0, 2}},

@@ -14,29 +14,12 @@
 #include "bridge/channel.h"
 #include "bridge/events.h"
 #include "commands/command.h"
+#include "tests/support/recording_webview.h"
 #include "webhost/window_registry.h"
 
 namespace commands {
 
-// A web view that records every script evaluated in it and can be told to fail.
-class RecordingWebview : public bridge::WebviewHandle {
- public:
-  explicit RecordingWebview(std::string label) : label_(std::move(label)) {}
-
-  const std::string& label() const override { return label_; }
-  const std::string& window_label() const override { return label_; }
-  base::Status evaluate_script(std::string script) override {
-    if (failure) return base::fail(*failure);
-    scripts.push_back(std::move(script));
-    return {};
-  }
-
-  std::vector<std::string> scripts;
-  std::optional<std::string> failure;
-
- private:
-  std::string label_;
-};
+using support::RecordingWebview;
 
 // One command's answer: whether the plugin knew the command, and what it answered.
 struct Answer {
