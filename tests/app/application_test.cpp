@@ -6,6 +6,7 @@
 #include "app/icons.h"
 #include "platform/headless/headless_window_system.h"
 #include "shell/shell_plugin.h"
+#include "tests/support/recording_webview.h"
 
 namespace {
 
@@ -94,18 +95,6 @@ TEST(Application, OpensTheMainWindowWhenReadyAndExitsWithZeroWhenItCloses) {
   EXPECT_TRUE(made.application->on_main_thread());
 }
 
-// The main web view's document as the event hub knows it, for registering a listener the
-// way the event plugin does.
-class MainDocument final : public bridge::WebviewHandle {
- public:
-  const std::string& label() const override { return label_; }
-  const std::string& window_label() const override { return label_; }
-  base::Status evaluate_script(std::string) override { return {}; }
-
- private:
-  std::string label_ = "main";
-};
-
 TEST(Application, OnlyACommittedLoadDropsTheDocumentsListenersAndParkedData) {
   using Answer = platform::headless::HeadlessWebview::Answer;
   auto made = build_headless(app::Builder{});
@@ -118,7 +107,8 @@ TEST(Application, OnlyACommittedLoadDropsTheDocumentsListenersAndParkedData) {
   windows.post([&] {
     auto* webview = windows.find("main")->webview();
     const std::string first_address = webview->url();
-    MainDocument document;
+    // The main web view's document as the event hub knows it.
+    support::RecordingWebview document("main");
     ASSERT_TRUE(bridge.events()
                     .listen(document, std::string(bridge::event_names::kCloseRequested),
                             {bridge::EventTargetKind::Window, "main"}, 1)
