@@ -18,6 +18,7 @@
 // name and its key in the permission catalogue; make_plugin turns a family into the plugin
 // the bridge routes to.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -36,12 +37,35 @@
 
 namespace commands {
 
+// What the application does for commands that make windows and web views or end them. It
+// wires every web view it makes as it wires its own (page scripts, transports, events).
+// Called on the loop thread.
+class WindowHost {
+ public:
+  virtual ~WindowHost() = default;
+  // Creates a window from the attributes, with a web view of the same label when
+  // `with_webview` is set, registers both and announces them with their created events.
+  virtual base::Status open_window(const webhost::WindowAttributes& attributes,
+                                   bool with_webview) = 0;
+  // Creates a further web view inside the window `window_label`, at `bounds` in its client
+  // area, from the attributes' label, address and web view settings.
+  virtual base::Status open_webview(const std::string& window_label,
+                                    const webhost::WindowAttributes& attributes,
+                                    const webhost::WebviewBounds& bounds) = 0;
+  // Whether this build lets the page add web views to existing windows (open_webview).
+  virtual bool child_webviews() const = 0;
+  // Runs `task` on the loop thread after the current call has been answered (closing a
+  // window from inside a call of its own web view must wait until the call is over).
+  virtual void later(std::function<void()> task) = 0;
+};
+
 // What the application lends to every handler. Every member outlives the plugins.
 struct Services {
   webhost::WindowRegistry& windows;
   bridge::EventHub& events;
   std::shared_ptr<bridge::ChannelDataQueue> channels;
   base::TaskPool& pool;
+  WindowHost& host;
 };
 
 // One call as a handler sees it.
@@ -123,6 +147,9 @@ struct Family {
   std::span<const CommandDef> commands;
   // The script the plugin places in every page; null for none.
   std::string (*page_script)() = nullptr;
+  // Names the catalogue lists under the family's key that are deliberately no command: a
+  // call of one is answered as an unknown command even where it is granted.
+  std::span<const std::string_view> not_commands = {};
 };
 
 // The definition of `name` in the family, or null.

@@ -3,6 +3,8 @@
 #include "bridge/page_scripts.h"
 #include "commands/channel/channel_commands.h"
 #include "commands/event/event_commands.h"
+#include "commands/webview/webview_commands.h"
+#include "commands/window/window_commands.h"
 #include "webhost/platform_profile.h"
 
 namespace commands {
@@ -13,14 +15,8 @@ std::string path_script() {
   return bridge::path_constants_script(webhost::host_profile());
 }
 
-std::string drag_region_script() {
-  return bridge::drag_region_script(webhost::host_profile());
-}
-
 // Families whose commands are still to come: a name, a catalogue key and perhaps a script.
 const Family kPath{"path", "core:path", {}, &path_script};
-const Family kWindow{"window", "core:window", {}, &drag_region_script};
-const Family kWebview{"webview", "core:webview", {}};
 const Family kApp{"app", "core:app", {}};
 const Family kResources{"resources", "core:resources", {}};
 const Family kImage{"image", "core:image", {}};
@@ -30,8 +26,8 @@ const Family kMenu{"menu", "core:menu", {}};
 
 std::span<const Family* const> core_families() {
   static const Family* const families[] = {
-      &kPath,      &event_family(), &kWindow, &kWebview,         &kApp,
-      &kResources, &kImage,         &kMenu,   &channel_family(),
+      &kPath,      &event_family(), &window_family(), &webview_family(), &kApp,
+      &kResources, &kImage,         &kMenu,           &channel_family(),
   };
   return families;
 }

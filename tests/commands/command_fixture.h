@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/task_pool.h"
@@ -60,7 +61,42 @@ class CommandTest : public ::testing::Test {
   bridge::EventHub hub;
   std::shared_ptr<bridge::ChannelDataQueue> queue = std::make_shared<bridge::ChannelDataQueue>();
   base::TaskPool pool;
-  Services services{registry, hub, queue, pool};
+  // A window host that records what is asked of it and runs the deferred tasks on demand.
+  struct RecordingHost final : WindowHost {
+    base::Status open_window(const webhost::WindowAttributes& attributes,
+                             bool with_webview) override {
+      opened.push_back({attributes, with_webview});
+      return {};
+    }
+    base::Status open_webview(const std::string& window_label,
+                              const webhost::WindowAttributes& attributes,
+                              const webhost::WebviewBounds& bounds) override {
+      placed.push_back({window_label, attributes, bounds});
+      return {};
+    }
+    bool child_webviews() const override { return child_webviews_on; }
+    void later(std::function<void()> task) override { tasks.push_back(std::move(task)); }
+    void run_later() {
+      for (auto tasks_now = std::exchange(tasks, {}); auto& task : tasks_now) task();
+    }
+
+    struct Opened {
+      webhost::WindowAttributes attributes;
+      bool with_webview;
+    };
+    struct Placed {
+      std::string window_label;
+      webhost::WindowAttributes attributes;
+      webhost::WebviewBounds bounds;
+    };
+    std::vector<Opened> opened;
+    std::vector<Placed> placed;
+    std::vector<std::function<void()>> tasks;
+    bool child_webviews_on = false;
+  };
+
+  RecordingHost host;
+  Services services{registry, hub, queue, pool, host};
   std::shared_ptr<RecordingWebview> caller = std::make_shared<RecordingWebview>("main");
 };
 
