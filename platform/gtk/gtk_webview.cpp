@@ -78,7 +78,13 @@ webhost::WebviewState GtkWebview::state() const {
   const double scale = gtk_widget_get_scale_factor(widget);
   GtkAllocation area{};
   gtk_widget_get_allocation(widget, &area);
-  state.position = {static_cast<int32_t>(area.x * scale), static_cast<int32_t>(area.y * scale)};
+  // Overlay children have windows of their own, so the allocation's origin is not the
+  // position in the client area: translate to the container instead.
+  int x = 0, y = 0;
+  if (GtkWidget* parent = gtk_widget_get_parent(widget)) {
+    gtk_widget_translate_coordinates(widget, parent, 0, 0, &x, &y);
+  }
+  state.position = {static_cast<int32_t>(x * scale), static_cast<int32_t>(y * scale)};
   state.size = {static_cast<uint32_t>(area.width * scale),
                 static_cast<uint32_t>(area.height * scale)};
   state.zoom = webkit_web_view_get_zoom_level(view_.get());
