@@ -89,13 +89,6 @@ base::Result<std::string> decode_absolute_url(const base::Json& value) {
 
 }  // namespace
 
-std::string ascii_lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
-    return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  });
-  return text;
-}
-
 // Any text: "dark" in any letter case is dark, every other word light.
 base::Result<std::optional<Theme>> read_theme(const base::Json& value) {
   if (value.is_null()) return std::optional<Theme>();

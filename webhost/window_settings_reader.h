@@ -48,8 +48,6 @@ base::Result<std::optional<Theme>> read_theme(const base::Json& value);
 base::Result<TitleBarStyle> read_title_bar_style(const base::Json& value);
 // {"effects": [names], "state"?, "radius"?, "color"?}.
 base::Result<WindowEffects> read_window_effects(const base::Json& value);
-// The text with the letters A to Z lower-cased.
-std::string ascii_lower(std::string text);
 
 // Sorts the `url` text: an absolute address with scheme http or https is external, one
 // with any other scheme a custom-scheme address, any other text a page path.

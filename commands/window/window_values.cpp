@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "base/ascii.h"
 #include "bridge/args.h"
 #include "commands/values/geometry.h"
 #include "webhost/json_decode.h"
@@ -22,7 +23,7 @@ base::Result<webhost::CursorIcon> read_cursor_icon(const base::Json& value) {
   auto text = webhost::decode_string(value);
   if (!text) return text.error();
   const auto& names = webhost::kCursorIconNames;
-  const auto found = std::find(names.begin(), names.end(), webhost::ascii_lower(*text));
+  const auto found = std::find(names.begin(), names.end(), base::ascii::lowercase(*text));
   if (found == names.end()) return webhost::CursorIcon::Default;
   return static_cast<webhost::CursorIcon>(found - names.begin());
 }
