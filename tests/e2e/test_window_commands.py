@@ -11,7 +11,7 @@ from harness import HostRun, HostTestCase, artifact, context_for, temporary_fold
 WINDOW_COMMANDS = [
     "set_title", "set_size", "set_position", "maximize", "unmaximize", "is_maximized",
     "minimize", "unminimize", "set_fullscreen", "set_always_on_top", "set_decorations",
-    "set_background_color", "create", "destroy", "title", "inner_size",
+    "set_background_color", "create", "destroy", "close", "title", "inner_size",
 ]
 WEBVIEW_COMMANDS = [
     "create_webview_window", "create_webview", "get_all_webviews", "webview_size",
@@ -65,9 +65,13 @@ class Page:
     def wait_ready(self):
         return self.server.wait_report(self.queue + "-ready")
 
+    def send(self, command, **args):
+        """Hands the page a command without waiting for its answer."""
+        self.server.push(self.queue, {"command": command, "args": args})
+
     def run(self, command, **args):
         count = self.server.count(self.queue)
-        self.server.push(self.queue, {"command": command, "args": args})
+        self.send(command, **args)
         return self.server.wait_report(self.queue, count=count + 1)["result"]
 
     def ok(self, command, **args):
@@ -170,7 +174,10 @@ class WindowCommands(HostTestCase):
             page.ok("plugin:window|destroy", label=label)
             wait_for(lambda: not find_windows(title, pid), f"{title} to go")
         self.assertTrue(host.alive())
-        self.assertEqual(host.close(), 0, host.stderr())
+        # No page listens for the close request, so close ends the last window and the
+        # program with it (the page may be gone before it can report the answer).
+        page.send("plugin:window|close")
+        self.assertEqual(host.process.wait(timeout=60), 0, host.stderr())
 
     def test_a_second_webview_sits_at_its_own_bounds_in_the_same_window(self):
         host, page = self.start(width=800, height=600)
