@@ -145,6 +145,18 @@ base::Status Application::attach_webview(webhost::Window& window,
   return {};
 }
 
+base::Status Application::move_webview(const std::string& label, const std::string& window_label) {
+  const std::string* from_label = registry_.window_of(label);
+  webhost::Window* from = from_label ? registry_.find_window(*from_label) : nullptr;
+  webhost::Window* to = registry_.find_window(window_label);
+  if (from == nullptr || to == nullptr) return base::fail("window not found");
+  if (from == to) return {};
+  if (auto moved = to->adopt_webview(*from, label); !moved) return moved;
+  registry_.move_webview(label, window_label);
+  if (auto slot = bridge_->find_slot(label)) slot->move_to_window(window_label);
+  return {};
+}
+
 bool Application::on_window_event(const webhost::WindowEvent& event) {
   const bool keep_open = raise_window_event(bridge_->events(), event);
   if (event.kind == webhost::WindowEvent::Kind::Destroyed) registry_.remove_window(event.label);

@@ -55,6 +55,7 @@ class Application final : public webhost::LoopHandler, public commands::WindowHo
   base::Status open_webview(const std::string& window_label,
                             const webhost::WindowAttributes& attributes,
                             const webhost::WebviewBounds& bounds) override;
+  base::Status move_webview(const std::string& label, const std::string& window_label) override;
   bool child_webviews() const override { return context_.config.build.child_webviews; }
   void later(std::function<void()> task) override { windows_->post(std::move(task)); }
 

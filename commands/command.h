@@ -52,6 +52,9 @@ class WindowHost {
   virtual base::Status open_webview(const std::string& window_label,
                                     const webhost::WindowAttributes& attributes,
                                     const webhost::WebviewBounds& bounds) = 0;
+  // Moves the web view `label` into the window `window_label`, keeping its page; the
+  // caller has checked both exist. From then on its calls come from that window.
+  virtual base::Status move_webview(const std::string& label, const std::string& window_label) = 0;
   // Whether this build lets the page add web views to existing windows (open_webview).
   virtual bool child_webviews() const = 0;
   // Runs `task` on the loop thread after the current call has been answered (closing a

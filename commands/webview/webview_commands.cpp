@@ -177,11 +177,7 @@ base::Status reparent(Call& call, const ReparentArgs& args) {
   if (target == nullptr) return base::fail(std::string(kWindowNotFound));
   const std::string label = (*webview)->label();
   if (windows.made_with_window(label)) return base::fail(std::string(kCannotReparent));
-  webhost::Window* from = windows.find_window(*windows.window_of(label));
-  if (from == target) return {};
-  if (auto moved = target->adopt_webview(*from, label); !moved) return moved;
-  windows.move_webview(label, args.window);
-  return {};
+  return call.services().host.move_webview(label, args.window);
 }
 
 base::Status create_webview_window(Call& call, const CreateWindowArgs& args) {

@@ -166,6 +166,14 @@ TEST(Application, WindowsAndWebviewsThePageOpensAreWiredLikeItsOwnAndTheLastOneE
     EXPECT_FALSE(registry.made_with_window("panel"));
     EXPECT_EQ(application.open_webview("nowhere", panel, bounds).message(), "window not found");
 
+    // Moved to another window, the web view keeps its page and calls from there.
+    ASSERT_TRUE(application.move_webview("panel", "main").ok());
+    ASSERT_EQ(windows.find("main")->webviews().size(), 2u);
+    EXPECT_EQ(windows.find("main")->webviews()[1]->label(), "panel");
+    EXPECT_EQ(windows.find("second")->webviews().size(), 1u);
+    EXPECT_EQ(*registry.window_of("panel"), "main");
+    EXPECT_EQ(application.bridge().find_slot("panel")->window_label(), "main");
+
     for (const char* label : {"main", "second", "bare"}) windows.find(label)->destroy();
   });
   EXPECT_EQ(application.run(), 0);

@@ -74,6 +74,10 @@ class CommandTest : public ::testing::Test {
       placed.push_back({window_label, attributes, bounds});
       return {};
     }
+    base::Status move_webview(const std::string& label, const std::string& window_label) override {
+      moved.push_back({label, window_label});
+      return {};
+    }
     bool child_webviews() const override { return child_webviews_on; }
     void later(std::function<void()> task) override { tasks.push_back(std::move(task)); }
     void run_later() {
@@ -91,6 +95,7 @@ class CommandTest : public ::testing::Test {
     };
     std::vector<Opened> opened;
     std::vector<Placed> placed;
+    std::vector<std::pair<std::string, std::string>> moved;  // web view, window
     std::vector<std::function<void()>> tasks;
     bool child_webviews_on = false;
   };

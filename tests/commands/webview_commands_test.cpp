@@ -157,16 +157,13 @@ TEST_F(WebviewCommandsTest, RefusalsAnswerTheExactTextAndChangeNothing) {
   EXPECT_EQ(changes(), before);
   EXPECT_TRUE(host.opened.empty());
   EXPECT_TRUE(host.placed.empty());
-  EXPECT_EQ(*registry.window_of("main"), "main");
+  EXPECT_TRUE(host.moved.empty());
   EXPECT_FALSE(run("internal_toggle_devtools", "{}").handled) << "catalogued, but no command";
 }
 
-TEST_F(WebviewCommandsTest, ReparentMovesAFurtherWebviewWithItsPage) {
+TEST_F(WebviewCommandsTest, ReparentHandsAFurtherWebviewToTheHost) {
   EXPECT_EQ(run("reparent", R"({"label":"panel","window":"main"})").ok_text(), "null");
-  EXPECT_EQ(*registry.window_of("panel"), "main");
-  ASSERT_EQ(system.find("main")->webviews().size(), 2u);
-  EXPECT_EQ(webview("main", 1).url(), "app://panel");
-  EXPECT_TRUE(system.find("side")->webviews().empty());
+  EXPECT_EQ(host.moved, (std::vector<std::pair<std::string, std::string>>{{"panel", "main"}}));
 }
 
 TEST_F(WebviewCommandsTest, CloseForgetsAtOnceAndClosesAfterTheAnswer) {

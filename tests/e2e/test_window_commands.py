@@ -15,7 +15,7 @@ WINDOW_COMMANDS = [
 ]
 WEBVIEW_COMMANDS = [
     "create_webview_window", "create_webview", "get_all_webviews", "webview_size",
-    "webview_position", "set_webview_position",
+    "webview_position", "set_webview_position", "reparent",
 ]
 
 
@@ -209,6 +209,18 @@ class WindowCommands(HostTestCase):
                 value={"Physical": {"x": 20, "y": 30}})
         wait_for(lambda: panel.ok("plugin:webview|webview_position") == {"x": 20, "y": 30},
                  "the panel to move")
+
+        # Moved into another window, the panel keeps its page and calls from its new window.
+        page.ok("plugin:window|create", options={"label": "holder", "title": "Holder Window"})
+        page.ok("plugin:webview|reparent", label="panel", window="holder")
+        self.assertEqual(panel.ok("plugin:window|title"), "Holder Window")
+        self.assertEqual(
+            sorted(page.ok("plugin:webview|get_all_webviews"), key=lambda w: w["label"]),
+            [{"label": "main", "windowLabel": "main"}, {"label": "panel", "windowLabel": "holder"}])
+        self.assertEqual(page.run("plugin:webview|reparent", label="main", window="holder"),
+                         {"ok": False, "value": {"json":
+                                                 "cannot reparent when using a WebviewWindow"}})
+        page.ok("plugin:window|destroy", label="holder")
         self.assertEqual(host.close(), 0, host.stderr())
 
 
