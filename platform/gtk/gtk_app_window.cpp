@@ -13,6 +13,8 @@ namespace platform::gtk {
 
 namespace {
 
+constexpr char kWindowKey[] = "velmora-window";
+
 GObjectPtr<GdkPixbuf> pixbuf_from(const webhost::RgbaImage& image) {
   if (!image.valid()) return {};
   GBytes* bytes = g_bytes_new(image.rgba.data(), image.rgba.size());
@@ -149,10 +151,14 @@ GtkAppWindow::GtkAppWindow(GtkWindowSystem& system, const webhost::WindowAttribu
   apply_flags(flags);
   apply_appearance(flags);
   if (auto pixbuf = pixbuf_from(icon)) gtk_window_set_icon(window, pixbuf.get());
-  content_ = GTK_OVERLAY(gtk_overlay_new());
-  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(content_));
-  gtk_widget_show(GTK_WIDGET(content_));
-  g_signal_connect(content_, "size-allocate", G_CALLBACK(&GtkAppWindow::on_content_allocate), this);
+  // Held by the window for as long as it lives, also past the widgets' destruction.
+  content_ = GObjectPtr<GtkOverlay>::adopt(GTK_OVERLAY(gtk_overlay_new()));
+  g_object_ref_sink(content_.get());
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(content_.get()));
+  gtk_widget_show(GTK_WIDGET(content_.get()));
+  g_object_set_data(G_OBJECT(content_.get()), kWindowKey, this);
+  g_signal_connect(content_.get(), "size-allocate", G_CALLBACK(&GtkAppWindow::on_content_allocate),
+                   this);
   g_signal_connect(window, "destroy", G_CALLBACK(&GtkAppWindow::on_destroy), this);
   connect_events();
   if (attributes.visible) gtk_widget_show_all(GTK_WIDGET(window));
@@ -160,7 +166,8 @@ GtkAppWindow::GtkAppWindow(GtkWindowSystem& system, const webhost::WindowAttribu
 
 GtkAppWindow::~GtkAppWindow() {
   webviews_.clear();
-  g_signal_handlers_disconnect_by_data(content_, this);
+  g_signal_handlers_disconnect_by_data(content_.get(), this);
+  g_object_set_data(G_OBJECT(content_.get()), kWindowKey, nullptr);
   g_signal_handlers_disconnect_by_data(window_.get(), this);
   gtk_widget_destroy(GTK_WIDGET(window_.get()));
 }
@@ -174,8 +181,8 @@ base::Result<webhost::Webview*> GtkAppWindow::create_webview(
   auto on_destroyed = [&system = system_, label = spec.label] {
     system.report_webview_destroyed(label);
   };
-  webviews_.push_back(std::make_unique<GtkWebview>(content_, *context, attributes, std::move(spec),
-                                                   bounds, std::move(on_destroyed)));
+  webviews_.push_back(std::make_unique<GtkWebview>(
+      content_.get(), *context, attributes, std::move(spec), bounds, std::move(on_destroyed)));
   return static_cast<webhost::Webview*>(webviews_.back().get());
 }
 
@@ -195,15 +202,33 @@ void GtkAppWindow::close_webview(std::string_view label) {
 base::Status GtkAppWindow::adopt_webview(webhost::Window& from, std::string_view label) {
   auto webview = static_cast<GtkAppWindow&>(from).release_webview(label);
   if (!webview) return base::fail("the window " + from.label() + " holds no such web view");
-  webview->move_to(content_);
+  webview->move_to(content_.get());
   webviews_.push_back(std::move(webview));
   return {};
 }
 
-void GtkAppWindow::on_content_allocate(GtkWidget*, GdkRectangle* area, gpointer self) {
-  for (const auto& webview : static_cast<GtkAppWindow*>(self)->webviews_) {
-    webview->follow_client_area(area->width, area->height);
+// Web views that follow the client area are placed once the allocation is over: a size
+// request made during it would not take effect until the next resize.
+void GtkAppWindow::on_content_allocate(GtkWidget* content, GdkRectangle* area, gpointer self) {
+  auto* window = static_cast<GtkAppWindow*>(self);
+  if (area->width == window->client_width_ && area->height == window->client_height_) return;
+  window->client_width_ = area->width;
+  window->client_height_ = area->height;
+  if (window->follow_pending_) return;
+  window->follow_pending_ = true;
+  g_idle_add(&GtkAppWindow::follow_client_area, g_object_ref(content));
+}
+
+gboolean GtkAppWindow::follow_client_area(gpointer content) {
+  // The window is gone when its container no longer names it.
+  if (auto* window = static_cast<GtkAppWindow*>(g_object_get_data(G_OBJECT(content), kWindowKey))) {
+    window->follow_pending_ = false;
+    for (const auto& webview : window->webviews_) {
+      webview->follow_client_area(window->client_width_, window->client_height_);
+    }
   }
+  g_object_unref(content);
+  return G_SOURCE_REMOVE;
 }
 
 double GtkAppWindow::scale() const {

@@ -56,7 +56,8 @@ class GtkAppWindow final : public webhost::Window {
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
   static void on_scale(GObject*, GParamSpec*, gpointer self);
   static void on_realize(GtkWidget*, gpointer self);
-  static void on_content_allocate(GtkWidget*, GdkRectangle* area, gpointer self);
+  static void on_content_allocate(GtkWidget* content, GdkRectangle* area, gpointer self);
+  static gboolean follow_client_area(gpointer content);
   void connect_events();
   webhost::WindowEvent event(webhost::WindowEvent::Kind kind) const;
   void inner_size(webhost::WindowEvent& event) const;
@@ -80,8 +81,10 @@ class GtkAppWindow final : public webhost::Window {
   std::string label_;
   GObjectPtr<GtkWindow> window_;
   // The client area: web views are its overlay children, each filling it or at its bounds.
-  GtkOverlay* content_ = nullptr;
+  GObjectPtr<GtkOverlay> content_;
   std::vector<std::unique_ptr<GtkWebview>> webviews_;
+  int client_width_ = 0, client_height_ = 0;
+  bool follow_pending_ = false;
   // What GTK keeps no property for: the client-area limits in physical pixels, the two
   // title-bar buttons and a theme forced on this window.
   webhost::SizeConstraints constraints_;

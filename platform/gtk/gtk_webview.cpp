@@ -1,6 +1,7 @@
 #include "platform/gtk/gtk_webview.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "platform/gtk/gtk_drag_drop.h"
@@ -137,20 +138,25 @@ void GtkWebview::set_auto_resize(bool on) {
   GtkAllocation area{};
   gtk_widget_get_allocation(widget, &area);
   const GdkRectangle box = bounds_.value_or(area);
-  auto_resize_ =
-      Ratios{static_cast<float>(box.x) / width, static_cast<float>(box.y) / height,
-             static_cast<float>(box.width) / width, static_cast<float>(box.height) / height};
+  const auto ratio = [](int part, int whole) {
+    return static_cast<float>(part) / static_cast<float>(whole);
+  };
+  auto_resize_ = Ratios{ratio(box.x, width), ratio(box.y, height), ratio(box.width, width),
+                        ratio(box.height, height)};
 }
 
 void GtkWebview::follow_client_area(int width, int height) {
   if (!auto_resize_ || !view_ || !bounds_) return;
   const double scale = gtk_widget_get_scale_factor(GTK_WIDGET(view_.get()));
-  const auto physical = [scale](double logical) { return logical * scale; };
+  // The ratio of a client-area side, in physical pixels.
+  const auto physical = [scale](float ratio, int side) {
+    return static_cast<double>(ratio) * static_cast<double>(side) * scale;
+  };
   webhost::WebviewBounds bounds;
-  bounds.position = {static_cast<int32_t>(physical(auto_resize_->x * width)),
-                     static_cast<int32_t>(physical(auto_resize_->y * height))};
-  bounds.size = {static_cast<uint32_t>(physical(auto_resize_->width * width)),
-                 static_cast<uint32_t>(physical(auto_resize_->height * height))};
+  bounds.position = {static_cast<int32_t>(std::lround(physical(auto_resize_->x, width))),
+                     static_cast<int32_t>(std::lround(physical(auto_resize_->y, height)))};
+  bounds.size = {static_cast<uint32_t>(std::lround(physical(auto_resize_->width, width))),
+                 static_cast<uint32_t>(std::lround(physical(auto_resize_->height, height)))};
   place(bounds);
 }
 

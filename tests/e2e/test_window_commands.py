@@ -15,7 +15,7 @@ WINDOW_COMMANDS = [
 ]
 WEBVIEW_COMMANDS = [
     "create_webview_window", "create_webview", "get_all_webviews", "webview_size",
-    "webview_position", "set_webview_position", "reparent",
+    "webview_position", "set_webview_position", "set_webview_auto_resize", "reparent",
 ]
 
 
@@ -209,6 +209,15 @@ class WindowCommands(HostTestCase):
                 value={"Physical": {"x": 20, "y": 30}})
         wait_for(lambda: panel.ok("plugin:webview|webview_position") == {"x": 20, "y": 30},
                  "the panel to move")
+
+        # With auto-resize on, the panel keeps its share of the client area as the window grows.
+        page.ok("plugin:webview|set_webview_auto_resize", label="panel", value=True)
+        page.ok("plugin:window|set_size", value={"Physical": [1200, 900]})
+        wait_for(lambda: panel.ok("plugin:webview|webview_size") == {"width": 450, "height": 300},
+                 lambda: f"the panel to grow with its window ("
+                         f"{panel.ok('plugin:webview|webview_size')}, "
+                         f"{page.ok('plugin:window|inner_size')})")
+        self.assertEqual(panel.ok("plugin:webview|webview_position"), {"x": 30, "y": 45})
 
         # Moved into another window, the panel keeps its page and calls from its new window.
         page.ok("plugin:window|create", options={"label": "holder", "title": "Holder Window"})
