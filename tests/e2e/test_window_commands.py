@@ -12,6 +12,7 @@ WINDOW_COMMANDS = [
     "set_title", "set_size", "set_position", "maximize", "unmaximize", "is_maximized",
     "minimize", "unminimize", "set_fullscreen", "set_always_on_top", "set_decorations",
     "set_background_color", "create", "destroy", "close", "title", "inner_size",
+    "primary_monitor", "cursor_position", "set_cursor_position",
 ]
 WEBVIEW_COMMANDS = [
     "create_webview_window", "create_webview", "get_all_webviews", "webview_size",
@@ -137,6 +138,17 @@ class WindowCommands(HostTestCase):
         wait_for(lambda: frame_extents(window) == (0, 0, 0, 0), "the frame to go")
         page.ok("plugin:window|set_decorations", value=True)
         wait_for(lambda: frame_extents(window) not in (None, (0, 0, 0, 0)), "the frame back")
+
+        # The desktop as GDK reports it: the virtual display's one screen and the pointer.
+        monitor = page.ok("plugin:window|primary_monitor")
+        self.assertEqual((monitor["size"], monitor["position"], monitor["scaleFactor"]),
+                         ({"width": 1920, "height": 1080}, {"x": 0, "y": 0}, 1))
+        xsession.move_pointer(123, 234)
+        self.assertEqual(page.ok("plugin:window|cursor_position"), {"x": 123, "y": 234})
+        page.ok("plugin:window|set_cursor_position", value={"Physical": {"x": 10, "y": 20}})
+        client_x, client_y = xsession.window_geometry(window)[:2]
+        wait_for(lambda: page.ok("plugin:window|cursor_position") ==
+                 {"x": client_x + 10, "y": client_y + 20}, "the pointer to move into the window")
 
         self.assertEqual(page.run("plugin:window|set_background_color", value="#12345"), {
             "ok": False, "value": {"json":
