@@ -5,6 +5,7 @@
 // with kWindowNotFound or kWebviewNotFound. A `label` that is neither a string nor null is an
 // argument error, read by the label row of the command's argument record.
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,24 @@ inline constexpr std::string_view kWebviewNotFound = "webview not found";
 // The label the target rule picks: `label` when it is a non-empty text, else the caller's.
 std::string target_window_label(const Call& call, const std::optional<std::string>& label);
 std::string target_webview_label(const Call& call, const std::optional<std::string>& label);
+
+// The arguments of a command on one window or web view: {label?}.
+struct LabelArgs {
+  std::optional<std::string> label;
+};
+inline constexpr std::array kLabelArgs = {arg<&LabelArgs::label>("label")};
+
+// {label?, value}, the value read by `Reader`; a Value of std::optional<T> also takes null.
+template <class Value>
+struct ValueArgs {
+  std::optional<std::string> label;
+  Value value{};
+};
+template <class Value, auto Reader>
+inline constexpr std::array kValueArgs = {
+    arg<&ValueArgs<Value>::label>("label"),
+    arg<&ValueArgs<Value>::value, Reader>("value"),
+};
 
 base::Result<webhost::Window*> target_window(const Call& call,
                                              const std::optional<std::string>& label);

@@ -18,22 +18,6 @@ namespace {
 using webhost::Webview;
 using webhost::WebviewChange;
 
-struct LabelArgs {
-  std::optional<std::string> label;
-};
-constexpr std::array kLabelArgs = {arg<&LabelArgs::label>("label")};
-
-template <class Value>
-struct ValueArgs {
-  std::optional<std::string> label;
-  Value value{};
-};
-template <class Value, auto Reader>
-constexpr std::array kValueArgs = {
-    arg<&ValueArgs<Value>::label>("label"),
-    arg<&ValueArgs<Value>::value, Reader>("value"),
-};
-
 struct ReparentArgs {
   std::optional<std::string> label;
   std::string window;

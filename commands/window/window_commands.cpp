@@ -24,26 +24,8 @@ using webhost::WindowState;
 // ---------------------------------------------------------------------------
 // Argument records
 
-struct LabelArgs {
-  std::optional<std::string> label;
-};
-constexpr std::array kLabelArgs = {arg<&LabelArgs::label>("label")};
-
-// {label?, value}; a Value of std::optional<T> takes null.
-template <class Value>
-struct ValueArgs {
-  std::optional<std::string> label;
-  Value value{};
-};
-template <class Value, auto Reader>
-constexpr std::array kValueArgs = {
-    arg<&ValueArgs<Value>::label>("label"),
-    arg<&ValueArgs<Value>::value, Reader>("value"),
-};
-
 constexpr auto kBool = &webhost::decode_bool;
 constexpr auto kText = &webhost::decode_string;
-using BoolArgs = ValueArgs<bool>;
 constexpr const auto& kBoolArgs = kValueArgs<bool, kBool>;
 
 struct PointArgs {
