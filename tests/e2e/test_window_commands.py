@@ -23,7 +23,7 @@ WEBVIEW_COMMANDS = [
 def grant_window_commands():
     """A capability granting the window and web view commands above to every window."""
     commands = [f"plugin:window|{name}" for name in WINDOW_COMMANDS] + \
-               [f"plugin:webview|{name}" for name in WEBVIEW_COMMANDS]
+               [f"plugin:webview|{name}" for name in WEBVIEW_COMMANDS] + ["plugin:event|listen"]
     return {"capabilities": [{"identifier": "window-commands", "windows": ["*"], "local": True,
                               "permissions": [{"commands": commands}]}]}
 
@@ -85,11 +85,11 @@ class Page:
 class WindowCommands(HostTestCase):
     queues = 0
 
-    def start(self, **window):
+    def start(self, query="", **window):
         """Runs the test host on a commands page with the window commands granted."""
         WindowCommands.queues += 1
         queue = f"steps{WindowCommands.queues}"
-        context = context_for(self.server, f"commands.html?queue={queue}", **window)
+        context = context_for(self.server, f"commands.html?queue={queue}{query}", **window)
         context.update(grant_window_commands())
         data_home = self.enterContext(temporary_folder())
         host = self.enterContext(HostRun(context, data_home))
@@ -190,6 +190,17 @@ class WindowCommands(HostTestCase):
         # program with it (the page may be gone before it can report the answer).
         page.send("plugin:window|close")
         self.assertEqual(host.process.wait(timeout=60), 0, host.stderr())
+
+    def test_close_asks_the_page_and_destroy_does_not(self):
+        host, page = self.start("&keep")
+        closes = self.server.count(page.queue + "-close")
+        page.ok("plugin:window|close")
+        self.server.wait_report(page.queue + "-close", count=closes + 1)
+        self.assertEqual(page.ok("plugin:window|title"), "Velmora", "the listener kept it open")
+        self.assertTrue(host.alive())
+        page.send("plugin:window|destroy")
+        self.assertEqual(host.process.wait(timeout=60), 0, host.stderr())
+        self.assertEqual(self.server.count(page.queue + "-close"), closes + 1)
 
     def test_a_second_webview_sits_at_its_own_bounds_in_the_same_window(self):
         host, page = self.start(width=800, height=600)
