@@ -12,7 +12,8 @@ WINDOW_COMMANDS = [
     "set_title", "set_size", "set_position", "maximize", "unmaximize", "is_maximized",
     "minimize", "unminimize", "set_fullscreen", "set_always_on_top", "set_decorations",
     "set_background_color", "create", "destroy", "close", "title", "inner_size",
-    "primary_monitor", "cursor_position", "set_cursor_position",
+    "primary_monitor", "cursor_position", "set_cursor_position", "start_dragging",
+    "internal_toggle_maximize",
 ]
 WEBVIEW_COMMANDS = [
     "create_webview_window", "create_webview", "get_all_webviews", "webview_size",
@@ -201,6 +202,49 @@ class WindowCommands(HostTestCase):
         page.send("plugin:window|destroy")
         self.assertEqual(host.process.wait(timeout=60), 0, host.stderr())
         self.assertEqual(self.server.count(page.queue + "-close"), closes + 1)
+
+    def test_the_drag_region_moves_the_window_and_a_double_click_maximizes_it(self):
+        host, page = self.start("&drag", x=200, y=200)
+        window = host.window
+        frame = xsession.frame_of(window)
+        start_x, start_y = xsession.window_geometry(frame)[:2]
+        client_x, client_y = xsession.window_geometry(window)[:2]
+        grab = (client_x + 300, client_y + 40)
+        xsession.move_pointer(*grab)
+        self.press_on_page(page)
+        try:
+            # The move starts once the host has the page's call, from wherever the pointer is
+            # then, so the pointer keeps walking right and down until the frame has followed.
+            step = [0]
+
+            def moved():
+                step[0] = min(step[0] + 4, 600)
+                xsession.move_pointer(grab[0] + step[0], grab[1] + step[0] // 2)
+                return xsession.window_geometry(frame)[0] > start_x + 100
+            wait_for(moved, "the window to follow the pointer")
+        finally:
+            subprocess.run(["xdotool", "mouseup", "1"], check=True)
+        self.assertGreater(xsession.window_geometry(frame)[1], start_y + 40)
+
+        client_x, client_y = xsession.window_geometry(window)[:2]
+        xsession.move_pointer(client_x + 300, client_y + 40)
+        subprocess.run(["xdotool", "click", "--repeat", "2", "--delay", "80", "1"], check=True)
+        maximized = {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"}
+        wait_for(lambda: maximized <= xsession.net_wm_state(window), "a double click to maximize")
+        self.assertEqual(host.close(), 0, host.stderr())
+
+    def press_on_page(self, page, attempts=5):
+        """Presses the left button where the pointer is and waits until the page has the
+        press; a press made before the web view takes input is released and made again."""
+        for _ in range(attempts):
+            presses = self.server.count(page.queue + "-press")
+            subprocess.run(["xdotool", "mousedown", "1"], check=True)
+            try:
+                self.server.wait_report(page.queue + "-press", count=presses + 1, timeout=10)
+                return
+            except TimeoutError:
+                subprocess.run(["xdotool", "mouseup", "1"], check=True)
+        self.fail("the page never got the mouse press")
 
     def test_a_second_webview_sits_at_its_own_bounds_in_the_same_window(self):
         host, page = self.start(width=800, height=600)
