@@ -3,6 +3,8 @@
 #include "bridge/page_scripts.h"
 #include "commands/channel/channel_commands.h"
 #include "commands/event/event_commands.h"
+#include "commands/image/image_commands.h"
+#include "commands/resources/resources_commands.h"
 #include "webhost/platform_profile.h"
 
 namespace commands {
@@ -22,16 +24,14 @@ const Family kPath{"path", "core:path", {}, &path_script};
 const Family kWindow{"window", "core:window", {}, &drag_region_script};
 const Family kWebview{"webview", "core:webview", {}};
 const Family kApp{"app", "core:app", {}};
-const Family kResources{"resources", "core:resources", {}};
-const Family kImage{"image", "core:image", {}};
 const Family kMenu{"menu", "core:menu", {}};
 
 }  // namespace
 
 std::span<const Family* const> core_families() {
   static const Family* const families[] = {
-      &kPath,      &event_family(), &kWindow, &kWebview,         &kApp,
-      &kResources, &kImage,         &kMenu,   &channel_family(),
+      &kPath,          &event_family(), &kWindow,          &kWebview, &kApp, &resources_family(),
+      &image_family(), &kMenu,          &channel_family(),
   };
   return families;
 }
