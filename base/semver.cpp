@@ -5,17 +5,20 @@
 #include <charconv>
 #include <tuple>
 
+#include "base/ascii.h"
+
 namespace base {
 namespace {
 
 constexpr std::array<const char*, 3> kCoreNames = {"major", "minor", "patch"};
 
 bool is_digits(std::string_view s) {
-  return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return std::all_of(s.begin(), s.end(),
+                     [](char c) { return ascii::is_digit(static_cast<unsigned char>(c)); });
 }
 
 bool is_identifier_char(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-';
+  return ascii::is_alnum(static_cast<unsigned char>(c)) || c == '-';
 }
 
 std::vector<std::string_view> split_dots(std::string_view s) {

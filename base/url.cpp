@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 
+#include "base/ascii.h"
 #include "base/percent_encode.h"
 
 namespace base {
@@ -39,33 +40,12 @@ bool contains(const std::string_view (&list)[N], std::string_view value) {
   return false;
 }
 
-bool is_ascii_alpha(int c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-bool is_ascii_digit(int c) {
-  return c >= '0' && c <= '9';
-}
-char ascii_lower(int c) {
-  return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-}
-
 bool is_scheme_code_point(int c) {
-  return is_ascii_alpha(c) || is_ascii_digit(c) || c == '+' || c == '-' || c == '.';
-}
-
-bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (ascii_lower(static_cast<unsigned char>(a[i])) !=
-        ascii_lower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
+  return ascii::is_alpha(c) || ascii::is_digit(c) || c == '+' || c == '-' || c == '.';
 }
 
 bool is_windows_drive_letter(std::string_view text) {
-  return text.size() == 2 && is_ascii_alpha(static_cast<unsigned char>(text[0])) &&
+  return text.size() == 2 && ascii::is_alpha(static_cast<unsigned char>(text[0])) &&
          (text[1] == ':' || text[1] == '|');
 }
 
@@ -79,13 +59,13 @@ bool starts_with_windows_drive_letter(std::string_view text) {
 }
 
 bool is_single_dot_segment(std::string_view segment) {
-  return segment == "." || equals_ignoring_ascii_case(segment, "%2e");
+  return segment == "." || ascii::equals_ignoring_case(segment, "%2e");
 }
 
 bool is_double_dot_segment(std::string_view segment) {
   static constexpr std::string_view kForms[] = {"..", ".%2e", "%2e.", "%2e%2e"};
   for (std::string_view form : kForms) {
-    if (equals_ignoring_ascii_case(segment, form)) return true;
+    if (ascii::equals_ignoring_case(segment, form)) return true;
   }
   return false;
 }
@@ -255,8 +235,8 @@ const std::array<UrlParser::Handler, 20> UrlParser::kHandlers = {
 };
 
 Status UrlParser::scheme_start(int c) {
-  if (is_ascii_alpha(c)) {
-    buffer_ += ascii_lower(c);
+  if (ascii::is_alpha(c)) {
+    buffer_ += ascii::to_lower(static_cast<char>(c));
     go(State::kScheme);
   } else {
     reconsume_in(State::kNoScheme);
@@ -266,7 +246,7 @@ Status UrlParser::scheme_start(int c) {
 
 Status UrlParser::scheme(int c) {
   if (is_scheme_code_point(c)) {
-    buffer_ += ascii_lower(c);
+    buffer_ += ascii::to_lower(static_cast<char>(c));
     return {};
   }
   if (c != ':') {
@@ -431,7 +411,7 @@ Status UrlParser::host(int c) {
 
 Status UrlParser::port(int c) {
   static constexpr uint32_t kCap = 100000;
-  if (is_ascii_digit(c)) {
+  if (ascii::is_digit(c)) {
     buffer_ += static_cast<char>(c);
     return {};
   }

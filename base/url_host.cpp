@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/ascii.h"
 #include "base/percent_encode.h"
 
 namespace base {
@@ -54,32 +55,6 @@ bool is_forbidden_host_code_point(char c) {
 bool is_forbidden_domain_code_point(char c) {
   auto u = static_cast<unsigned char>(c);
   return is_forbidden_host_code_point(c) || u <= 0x1F || c == '%' || u == 0x7F;
-}
-
-bool is_ascii(std::string_view text) {
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
-}
-
-std::string ascii_lowercase(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
-bool is_digit(int c) {
-  return c >= '0' && c <= '9';
-}
-
-int hex_digit_value(int c) {
-  if (is_digit(c)) return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 std::vector<std::string_view> split_on_dots(std::string_view text) {
@@ -221,7 +196,7 @@ std::optional<uint64_t> parse_ipv4_number(std::string_view input) {
   }
   uint64_t value = 0;
   for (char c : input) {
-    int digit = hex_digit_value(c);
+    int digit = ascii::hex_value(c);
     if (digit < 0 || digit >= radix) return std::nullopt;
     value = std::min(value * static_cast<uint64_t>(radix) + static_cast<uint64_t>(digit),
                      kIpv4NumberCap);
@@ -272,8 +247,8 @@ class Ipv6Parser {
   Status parse_piece() {
     uint32_t value = 0;
     size_t length = 0;
-    while (length < 4 && hex_digit_value(c()) >= 0) {
-      value = value * 16 + static_cast<uint32_t>(hex_digit_value(c()));
+    while (length < 4 && ascii::hex_value(c()) >= 0) {
+      value = value * 16 + static_cast<uint32_t>(ascii::hex_value(c()));
       ++pointer_;
       ++length;
     }
@@ -315,9 +290,9 @@ class Ipv6Parser {
 
   // One decimal number of 0 to 255 without leading zeros, shifted into the current piece.
   Status parse_ipv4_part() {
-    if (!is_digit(c())) return url_failure(UrlFailure::kIpv4InIpv6InvalidCodePoint);
+    if (!ascii::is_digit(c())) return url_failure(UrlFailure::kIpv4InIpv6InvalidCodePoint);
     std::optional<uint32_t> part;
-    while (is_digit(c())) {
+    while (ascii::is_digit(c())) {
       auto digit = static_cast<uint32_t>(c() - '0');
       if (part == 0u) return url_failure(UrlFailure::kIpv4InIpv6InvalidCodePoint);
       part = part ? *part * 10 + digit : digit;
@@ -388,7 +363,7 @@ Result<std::string> domain_to_ascii(std::string_view domain) {
   // ASCII input needs only lower-casing: every other ASCII code point maps to itself, and
   // ASCII labels that claim to be Punycode ("xn--") are accepted as written.
   std::optional<std::string> ascii =
-      is_ascii(domain) ? ascii_lowercase(domain) : idna_to_ascii(domain);
+      ascii::is_ascii(domain) ? ascii::lowercase(domain) : idna_to_ascii(domain);
   if (!ascii || ascii->empty()) return url_failure(UrlFailure::kDomainToAscii);
   for (char c : *ascii) {
     if (is_forbidden_domain_code_point(c)) {

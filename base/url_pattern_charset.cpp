@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/ascii.h"
 #include "base/url_pattern_parser.h"
 
 namespace base::url_pattern {
@@ -203,10 +204,6 @@ std::string hex_escape(char32_t c) {
   return buffer;
 }
 
-bool is_ascii_alnum(char32_t c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
 // The code point ranges of a set as a PCRE2 class body, surrogates left out (no UTF-8 subject
 // holds one).
 std::string ranges_to_pcre2(const USet* set) {
@@ -305,7 +302,7 @@ std::string char_set_to_pcre2(const USet* set) {
 
 std::string literal_to_pcre2(char32_t c) {
   if (c >= 0xD800 && c <= 0xDFFF) return std::string(kNever);
-  if (is_ascii_alnum(c)) return std::string(1, static_cast<char>(c));
+  if (ascii::is_alnum(c)) return std::string(1, static_cast<char>(c));
   return hex_escape(c);
 }
 

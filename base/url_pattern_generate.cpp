@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "base/ascii.h"
 #include "base/url_pattern_parser.h"
 
 namespace base::url_pattern {
@@ -33,10 +34,6 @@ std::string_view modifier_text(PartModifier modifier) {
       break;
   }
   return "";
-}
-
-bool is_ascii_digit(char c) {
-  return c >= '0' && c <= '9';
 }
 
 std::string segment_wildcard_regexp(const PatternOptions& options) {
@@ -87,7 +84,7 @@ char32_t first_code_point(std::string_view text) {
 bool needs_grouping(const std::vector<Part>& parts, size_t index, const PatternOptions& options) {
   const Part& part = parts[index];
   if (!part.suffix.empty() || (!part.prefix.empty() && part.prefix != options.prefix)) return true;
-  const bool custom_name = !is_ascii_digit(part.name[0]);
+  const bool custom_name = !ascii::is_digit(part.name[0]);
   const Part* next = index + 1 < parts.size() ? &parts[index + 1] : nullptr;
   if (custom_name && part.type == PartType::kSegmentWildcard &&
       part.modifier == PartModifier::kNone && next != nullptr && next->prefix.empty() &&
@@ -95,7 +92,7 @@ bool needs_grouping(const std::vector<Part>& parts, size_t index, const PatternO
     // ":name" followed by name characters, or by an unnamed group, would read as one name.
     if (next->type == PartType::kFixedText) {
       if (is_valid_name_code_point(first_code_point(next->value), false)) return true;
-    } else if (is_ascii_digit(next->name[0])) {
+    } else if (ascii::is_digit(next->name[0])) {
       return true;
     }
   }
@@ -120,7 +117,7 @@ std::string matching_part_pattern(const std::vector<Part>& parts, size_t index,
                                   const PatternOptions& options) {
   const Part& part = parts[index];
   const Part* previous = index > 0 ? &parts[index - 1] : nullptr;
-  const bool custom_name = !is_ascii_digit(part.name[0]);
+  const bool custom_name = !ascii::is_digit(part.name[0]);
   const bool grouped = needs_grouping(parts, index, options);
   std::string out = grouped ? "{" : "";
   out += escape_pattern_string(part.prefix);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "base/ascii.h"
 #include "base/percent_encode.h"
 #include "base/url.h"
 #include "base/url_host.h"
@@ -17,10 +18,6 @@ std::string without_tab_or_newline(std::string_view value) {
   std::string text(value);
   std::erase_if(text, [](char c) { return c == '\t' || c == '\n' || c == '\r'; });
   return text;
-}
-
-bool is_ascii_digit(char c) {
-  return c >= '0' && c <= '9';
 }
 
 bool is_c0_control_or_space(char c) {
@@ -88,12 +85,11 @@ Result<std::string> canonicalize_hostname(std::string_view value) {
 Result<std::string> canonicalize_ipv6_hostname(std::string_view value) {
   std::string out;
   for (char c : value) {
-    const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-    const bool hex = is_ascii_digit(lower) || (lower >= 'a' && lower <= 'f');
+    const bool hex = ascii::is_hex_digit(static_cast<unsigned char>(c));
     if (!hex && c != '[' && c != ']' && c != ':') {
       return url_pattern_failure(UrlPatternFailure::kInvalidIpv6Hostname);
     }
-    out += lower;
+    out += ascii::to_lower(c);
   }
   return out;
 }
@@ -106,7 +102,7 @@ Result<std::string> canonicalize_port(std::string_view value,
   const std::string text = without_tab_or_newline(value);
   uint32_t number = 0;
   size_t digits = 0;
-  for (; digits < text.size() && is_ascii_digit(text[digits]); ++digits) {
+  for (; digits < text.size() && ascii::is_digit(text[digits]); ++digits) {
     number = std::min<uint32_t>(number * 10 + static_cast<uint32_t>(text[digits] - '0'), 65536);
   }
   if (digits == 0 || number > 65535) return url_pattern_failure(UrlPatternFailure::kInvalidPort);

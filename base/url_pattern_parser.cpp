@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "base/ascii.h"
 #include "base/percent_encode.h"
 #include "base/url_pattern.h"
 
@@ -65,10 +66,6 @@ bool is_valid_name_code_point(char32_t c, bool first) {
 // --- Tokenizer ---------------------------------------------------------------------------------
 
 namespace {
-
-bool is_ascii(char32_t c) {
-  return c < 0x80;
-}
 
 class Tokenizer {
  public:
@@ -151,9 +148,9 @@ class Tokenizer {
     size_t depth = 1;
     for (size_t pos = start; pos < input_.size(); ++pos) {
       const char32_t c = input_[pos];
-      if (!is_ascii(c) || (pos == start && c == '?')) return std::nullopt;
+      if (!ascii::is_ascii(c) || (pos == start && c == '?')) return std::nullopt;
       if (c == '\\') {
-        if (pos + 1 == input_.size() || !is_ascii(input_[pos + 1])) return std::nullopt;
+        if (pos + 1 == input_.size() || !ascii::is_ascii(input_[pos + 1])) return std::nullopt;
         ++pos;
       } else if (c == ')') {
         if (--depth == 0) return pos + 1;

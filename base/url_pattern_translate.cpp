@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/ascii.h"
 #include "base/url_pattern.h"
 #include "base/url_pattern_charset.h"
 #include "base/url_pattern_parser.h"
@@ -42,21 +43,6 @@ bool contains(std::u32string_view set, char32_t c) {
   return set.find(c) != std::u32string_view::npos;
 }
 
-bool is_decimal_digit(char32_t c) {
-  return c >= '0' && c <= '9';
-}
-
-bool is_ascii_letter(char32_t c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-int hex_value(char32_t c) {
-  if (is_decimal_digit(c)) return static_cast<int>(c - '0');
-  if (c >= 'a' && c <= 'f') return static_cast<int>(c - 'a' + 10);
-  if (c >= 'A' && c <= 'F') return static_cast<int>(c - 'A' + 10);
-  return -1;
-}
-
 bool is_class_escape_letter(char32_t c) {
   return contains(U"dDsSwWpP", c);
 }
@@ -67,8 +53,8 @@ bool is_class_escape_letter(char32_t c) {
 std::optional<char32_t> read_hex(std::u32string_view src, size_t& pos, size_t count) {
   char32_t value = 0;
   for (size_t i = 0; i < count; ++i) {
-    if (pos >= src.size() || hex_value(src[pos]) < 0) return std::nullopt;
-    value = value * 16 + static_cast<char32_t>(hex_value(src[pos++]));
+    if (pos >= src.size() || ascii::hex_value(src[pos]) < 0) return std::nullopt;
+    value = value * 16 + static_cast<char32_t>(ascii::hex_value(src[pos++]));
   }
   return value;
 }
@@ -79,8 +65,8 @@ std::optional<char32_t> read_unicode_escape(std::u32string_view src, size_t& pos
   if (pos < src.size() && src[pos] == '{') {
     char32_t value = 0;
     size_t digits = 0;
-    for (++pos; pos < src.size() && hex_value(src[pos]) >= 0; ++pos, ++digits) {
-      value = value * 16 + static_cast<char32_t>(hex_value(src[pos]));
+    for (++pos; pos < src.size() && ascii::hex_value(src[pos]) >= 0; ++pos, ++digits) {
+      value = value * 16 + static_cast<char32_t>(ascii::hex_value(src[pos]));
       if (value > 0x10FFFF) return std::nullopt;
     }
     if (digits == 0 || pos >= src.size() || src[pos] != '}') return std::nullopt;
@@ -246,9 +232,9 @@ class Translator {
   }
 
   std::optional<unsigned long> decimal() {
-    if (!is_decimal_digit(peek())) return std::nullopt;
+    if (!ascii::is_digit(peek())) return std::nullopt;
     unsigned long value = 0;
-    while (is_decimal_digit(peek())) {
+    while (ascii::is_digit(peek())) {
       value = std::min(value * 10 + (src_[pos_++] - '0'), kMaxRepeat + 1);
     }
     return value;
@@ -443,10 +429,10 @@ class Translator {
       case 'v':
         return 0x0B;
       case 'c':
-        if (!is_ascii_letter(peek())) return invalid();
+        if (!ascii::is_alpha(peek())) return invalid();
         return src_[pos_++] % 32;
       case '0':
-        if (is_decimal_digit(peek())) return invalid();
+        if (ascii::is_digit(peek())) return invalid();
         return 0;
       case 'x':
         return from_optional(read_hex(src_, pos_, 2));
@@ -483,7 +469,7 @@ class Translator {
 
   std::string read_property_word(bool allow_digits) {
     std::string word;
-    while (is_ascii_letter(peek()) || peek() == '_' || (allow_digits && is_decimal_digit(peek()))) {
+    while (ascii::is_alpha(peek()) || peek() == '_' || (allow_digits && ascii::is_digit(peek()))) {
       word += static_cast<char>(src_[pos_++]);
     }
     return word;

@@ -1,10 +1,10 @@
 #include "bridge/ipc_request.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 #include <utility>
 
+#include "base/ascii.h"
 #include "base/percent_encode.h"
 #include "base/url.h"
 #include "bridge/channel.h"
@@ -40,14 +40,8 @@ constexpr HeaderRule kErrorRule{kErrorHeader, "Corvane error header"};
 
 bool is_token_char(char c) {
   constexpr std::string_view kSymbols = "!#$%&'*+-.^_`|~";
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+  return base::ascii::is_alnum(static_cast<unsigned char>(c)) ||
          kSymbols.find(c) != std::string_view::npos;
-}
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
-    return std::tolower(x) == std::tolower(y);
-  });
 }
 
 std::vector<uint8_t> bytes_of(std::string_view text) {
@@ -159,8 +153,8 @@ base::Result<base::Url> origin_header(const webhost::HeaderList& headers) {
 }
 
 base::Result<Body> read_body(std::string_view type, const std::vector<uint8_t>& body) {
-  if (equal_ignoring_case(type, kBytesType)) return Body(Bytes(body));
-  if (!equal_ignoring_case(type, kJsonType)) {
+  if (base::ascii::equals_ignoring_case(type, kBytesType)) return Body(Bytes(body));
+  if (!base::ascii::equals_ignoring_case(type, kJsonType)) {
     return base::fail("content type " + std::string(type) + " is not implemented");
   }
   if (body.empty()) return Body(base::Json::object());

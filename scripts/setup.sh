@@ -9,8 +9,8 @@ packages=(
   # libraries
   nlohmann-json3-dev libpcre2-dev libicu-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev
-  # tests, sanitizers, fuzzing and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev clang-format
+  # tests, static checks, sanitizers, fuzzing and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev clang-format clang-tidy
   nodejs
   # a virtual display and tools that drive and inspect windows from outside
   xvfb xauth xdotool x11-utils imagemagick python3

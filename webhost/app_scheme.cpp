@@ -1,10 +1,10 @@
 #include "webhost/app_scheme.h"
 
 #include <algorithm>
-#include <cctype>
 #include <memory>
 #include <utility>
 
+#include "base/ascii.h"
 #include "base/percent_encode.h"
 #include "webhost/content_type.h"
 #include "webhost/platform_profile.h"
@@ -35,18 +35,12 @@ std::string_view path_under_root(std::string_view url) {
   return url.starts_with(root) ? url.substr(root.size()) : std::string_view();
 }
 
-bool same_name(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
-    return std::tolower(x) == std::tolower(y);
-  });
-}
-
 // Sets the header `name` to `value`: the first header of that name (in any letter case) takes
 // the value, or the header is appended. Extra headers therefore cannot add a second
 // Access-Control-Allow-Origin or Content-Type, which a browser would refuse.
 void set_header(HeaderList& headers, std::string_view name, std::string_view value) {
   const auto found = std::find_if(headers.begin(), headers.end(), [&](const auto& header) {
-    return same_name(header.first, name);
+    return base::ascii::equals_ignoring_case(header.first, name);
   });
   if (found == headers.end()) {
     headers.emplace_back(name, value);

@@ -1,11 +1,11 @@
 #include "webhost/browser_args.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <iterator>
 #include <optional>
 
+#include "base/ascii.h"
 #include "base/url.h"
 
 namespace webhost {
@@ -46,7 +46,7 @@ std::string default_arguments(const std::optional<std::string>& proxy_url, bool 
 }
 
 bool is_locale_name_char(unsigned char c) {
-  return std::isalnum(c) || c == '_' || c == '-';
+  return base::ascii::is_alnum(c) || c == '_' || c == '-';
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "base/ascii.h"
 #include "webhost/json_decode.h"
 
 namespace webhost {
@@ -17,13 +18,6 @@ constexpr std::string_view kNoColorForm =
 
 // The object form's keys, in the order of Color's members.
 constexpr std::array<std::string_view, 4> kComponentKeys = {"red", "green", "blue", "alpha"};
-
-std::optional<std::uint8_t> hex_digit(char c) {
-  if (c >= '0' && c <= '9') return static_cast<std::uint8_t>(c - '0');
-  if (c >= 'a' && c <= 'f') return static_cast<std::uint8_t>(c - 'a' + 10);
-  if (c >= 'A' && c <= 'F') return static_cast<std::uint8_t>(c - 'A' + 10);
-  return std::nullopt;
-}
 
 // Spells out the short forms: "rgb" becomes "rrggbbff", "rrggbb" becomes "rrggbbff".
 std::string expand_hex(std::string_view digits) {
@@ -45,13 +39,13 @@ base::Result<Color> read_hex_color(std::string_view text) {
   const std::string digits = expand_hex(text);
   std::array<std::uint8_t, 4> bytes{};
   for (std::size_t i = 0; i < bytes.size(); ++i) {
-    auto high = hex_digit(digits[2 * i]);
-    auto low = hex_digit(digits[2 * i + 1]);
-    if (!high || !low) {
+    const int high = base::ascii::hex_value(static_cast<unsigned char>(digits[2 * i]));
+    const int low = base::ascii::hex_value(static_cast<unsigned char>(digits[2 * i + 1]));
+    if (high < 0 || low < 0) {
       return base::fail("Invalid hex color `" + std::string(text) +
                         "`, the digits must be 0-9, a-f or A-F");
     }
-    bytes[i] = static_cast<std::uint8_t>(*high << 4 | *low);
+    bytes[i] = static_cast<std::uint8_t>(high << 4 | low);
   }
   return Color{bytes[0], bytes[1], bytes[2], bytes[3]};
 }

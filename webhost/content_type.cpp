@@ -1,10 +1,11 @@
 #include "webhost/content_type.h"
 
 #include <algorithm>
-#include <cctype>
 #include <iterator>
 #include <optional>
 #include <string>
+
+#include "base/ascii.h"
 
 namespace webhost {
 
@@ -82,10 +83,7 @@ std::optional<std::string> extension_of(std::string_view file_name) {
       slash == std::string_view::npos ? file_name : file_name.substr(slash + 1);
   const auto dot = segment.rfind('.');
   if (dot == std::string_view::npos) return std::nullopt;
-  std::string extension(segment.substr(dot + 1));
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension;
+  return base::ascii::lowercase(segment.substr(dot + 1));
 }
 
 std::optional<std::string_view> type_by_extension(std::string_view file_name) {

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/ascii.h"
 #include "base/url.h"
 #include "webhost/json_decode.h"
 
@@ -67,13 +68,6 @@ base::Status read_member(const base::Json& object, std::string_view key, Target&
   return {};
 }
 
-std::string ascii_lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
-    return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  });
-  return text;
-}
-
 // The scheme of the text read as an absolute URL, or nothing when it is no URL.
 std::optional<std::string> url_scheme(std::string_view text) {
   auto url = base::parse_url(text);
@@ -98,14 +92,14 @@ base::Result<std::optional<Theme>> decode_theme(const base::Json& value) {
   if (value.is_null()) return std::optional<Theme>();
   auto text = decode_string(value);
   if (!text) return text.error();
-  return std::optional(ascii_lower(*text) == "dark" ? Theme::Dark : Theme::Light);
+  return std::optional(base::ascii::lowercase(*text) == "dark" ? Theme::Dark : Theme::Light);
 }
 
 // Any text: a style name in any letter case, every other word the visible style.
 base::Result<TitleBarStyle> decode_title_bar_style(const base::Json& value) {
   auto text = decode_string(value);
   if (!text) return text.error();
-  const std::string lowered = ascii_lower(*text);
+  const std::string lowered = base::ascii::lowercase(*text);
   const auto& names = kTitleBarStyleNames;
   const auto found = std::find(names.begin(), names.end(), lowered);
   if (found == names.end()) return TitleBarStyle::Visible;
