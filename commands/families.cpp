@@ -1,6 +1,7 @@
 #include "commands/families.h"
 
 #include "bridge/page_scripts.h"
+#include "commands/app/app_commands.h"
 #include "commands/channel/channel_commands.h"
 #include "commands/event/event_commands.h"
 #include "commands/image/image_commands.h"
@@ -19,14 +20,13 @@ std::string drag_region_script() {
 // Families whose commands are still to come: a name, a catalogue key and perhaps a script.
 const Family kWindow{"window", "core:window", {}, &drag_region_script};
 const Family kWebview{"webview", "core:webview", {}};
-const Family kApp{"app", "core:app", {}};
 const Family kMenu{"menu", "core:menu", {}};
 
 }  // namespace
 
 std::span<const Family* const> core_families() {
   static const Family* const families[] = {
-      &path_family(),      &event_family(), &kWindow, &kWebview,         &kApp,
+      &path_family(),      &event_family(), &kWindow, &kWebview,         &app_family(),
       &resources_family(), &image_family(), &kMenu,   &channel_family(),
   };
   return families;

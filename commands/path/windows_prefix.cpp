@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
+
+#include "base/ascii.h"
 
 namespace commands::path {
 
@@ -38,7 +39,8 @@ std::pair<std::string_view, std::string_view> next_component(std::string_view pa
 }
 
 bool is_drive(std::string_view path) {
-  return path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
+  return path.size() >= 2 && base::ascii::is_alpha(static_cast<unsigned char>(path[0])) &&
+         path[1] == ':';
 }
 
 // A drive and nothing after it but a separator.
@@ -98,9 +100,7 @@ bool is_reserved_device_name(std::string_view name) {
   std::string_view stem = name.substr(0, name.find('.'));
   while (!stem.empty() && stem.back() == ' ') stem.remove_suffix(1);
   return std::any_of(kReservedNames.begin(), kReservedNames.end(), [stem](std::string_view word) {
-    return std::equal(stem.begin(), stem.end(), word.begin(), word.end(), [](char a, char b) {
-      return std::toupper(static_cast<unsigned char>(a)) == b;
-    });
+    return base::ascii::equals_ignoring_case(stem, word);
   });
 }
 
