@@ -17,7 +17,7 @@ namespace app {
 class Application;
 
 inline constexpr std::string_view kContextThreadName = "generated corvane context creation";
-inline constexpr size_t kContextThreadStack = 8 * 1024 * 1024;
+inline constexpr size_t kContextThreadStack = size_t{8} * 1024 * 1024;
 
 struct StartupSteps {
   std::function<base::Result<Context>()> build_context = &app::build_context;

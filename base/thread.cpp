@@ -46,7 +46,7 @@ int create_thread(pthread_t& handle, size_t stack_size, std::unique_ptr<Start>& 
   if (int error = pthread_attr_init(&attributes); error != 0) return error;
   int error = stack_size == 0 ? 0 : pthread_attr_setstacksize(&attributes, stack_size);
   if (error == 0) error = pthread_create(&handle, &attributes, thread_main, start.get());
-  if (error == 0) start.release();  // the new thread owns it now
+  if (error == 0) static_cast<void>(start.release());  // the new thread owns it now
   pthread_attr_destroy(&attributes);
   return error;
 }

@@ -23,7 +23,8 @@ int refuse_empty_capture(pcre2_callout_block* block, void*) {
   uint32_t group = 0;
   for (char digit : text) group = group * 10 + static_cast<uint32_t>(digit - '0');
   if (group == 0 || group >= block->capture_top) return 0;
-  return block->offset_vector[2 * group] == block->offset_vector[2 * group + 1] ? 1 : 0;
+  const size_t first = size_t{2} * group;
+  return block->offset_vector[first] == block->offset_vector[first + 1] ? 1 : 0;
 }
 
 pcre2_match_context* match_context() {
@@ -91,11 +92,12 @@ std::optional<Regex::Captures> Regex::exec(std::string_view subject) const {
   const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(match.data.get());
   Captures captures;
   for (uint32_t group = 1; group <= capture_count; ++group) {
-    const PCRE2_SIZE start = ovector[2 * group];
+    const PCRE2_SIZE start = ovector[size_t{2} * group];
     if (start == PCRE2_UNSET) {
       captures.emplace_back();
     } else {
-      captures.emplace_back(std::string(subject.substr(start, ovector[2 * group + 1] - start)));
+      captures.emplace_back(
+          std::string(subject.substr(start, ovector[size_t{2} * group + 1] - start)));
     }
   }
   return captures;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: unit, JavaScript and end-to-end tests in a normal
-# build, the same under AddressSanitizer and UndefinedBehaviorSanitizer, and a short run of
-# every fuzz target. Screenshots and other artifacts land in build/artifacts/.
+# build with warnings as errors, clang-tidy's checks over the sources, the same tests under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and a short run of every fuzz target.
+# Screenshots and other artifacts land in build/artifacts/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -12,6 +13,9 @@ echo "== build and test"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j 2
+
+echo "== static checks"
+bash scripts/tidy.sh build
 
 echo "== sanitizer build and test"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON >/dev/null

@@ -7,7 +7,7 @@ namespace webhost {
 namespace {
 
 // The size of the parts a body is read in.
-constexpr std::size_t kChunkBytes = 64 * 1024;
+constexpr std::size_t kChunkBytes = std::size_t{64} * 1024;
 
 std::string over_limit_text(std::string_view what, std::size_t limit) {
   return std::string(what) + " exceeds the limit of " + std::to_string(limit) + " bytes";

@@ -99,7 +99,8 @@ std::optional<std::string_view> type_by_extension(std::string_view file_name) {
 bool matches(const Signature& signature, std::span<const std::uint8_t> content) {
   if (content.size() < signature.offset + signature.bytes.size()) return false;
   return std::equal(
-      signature.bytes.begin(), signature.bytes.end(), content.begin() + signature.offset,
+      signature.bytes.begin(), signature.bytes.end(),
+      content.begin() + static_cast<std::ptrdiff_t>(signature.offset),
       [](char expected, std::uint8_t byte) { return static_cast<std::uint8_t>(expected) == byte; });
 }
 

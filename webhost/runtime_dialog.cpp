@@ -4,6 +4,9 @@ namespace webhost {
 
 namespace {
 
+constexpr std::string_view kOtherAccountLine =
+    "You may have it installed on another user account, but it is not available for this one.";
+
 // A task-dialog anchor whose text is its own address.
 std::string link_to(std::string_view address) {
   const std::string text(address);
@@ -32,8 +35,7 @@ const TaskDialog& missing_runtime_dialog() {
           "",
           "Make sure it is installed or download it from " + link_to(kRuntimeDownloadPage),
           "",
-          "You may have it installed on another user account, but it is not available for this "
-          "one.",
+          std::string(kOtherAccountLine),
       },
   };
   return dialog;
