@@ -95,6 +95,9 @@ struct Family {
   std::span<const CommandDef> commands;
   // The script the plugin places in every page; null for none.
   std::string (*page_script)() = nullptr;
+  // Names the catalogue lists under the family's key that are deliberately no command: a
+  // call of one is answered as an unknown command even where it is granted.
+  std::span<const std::string_view> not_commands = {};
 };
 
 // The definition of `name` in the family, or null.

@@ -132,10 +132,14 @@ constexpr CommandDef kCommands[] = {
     command<remove_data_store, kDataStoreArgs>("remove_data_store"),
 };
 
+// Plugin listeners (the back button) exist on no desktop: the page library's calls get the
+// command-not-found answer.
+constexpr std::string_view kNotCommands[] = {"register_listener", "remove_listener"};
+
 }  // namespace
 
 const Family& app_family() {
-  static const Family family{"app", "core:app", kCommands};
+  static const Family family{"app", "core:app", kCommands, nullptr, kNotCommands};
   return family;
 }
 

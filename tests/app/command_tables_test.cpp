@@ -18,29 +18,9 @@ std::set<std::string> catalogue_commands(const app::PluginManifest& manifest) {
   return names;
 }
 
-// Catalogue commands that no family serves on purpose, with the reason.
-struct Unserved {
-  std::string_view catalogue_key;
-  std::string_view command;
-  const char* why;
-};
-constexpr Unserved kUnserved[] = {
-    {"core:app", "register_listener",
-     "plugin listeners (the back button) exist on no desktop; the page gets command-not-found"},
-    {"core:app", "remove_listener", "as register_listener"},
-};
-
-std::set<std::string> unserved_commands(std::string_view catalogue_key) {
-  std::set<std::string> names;
-  for (const auto& entry : kUnserved) {
-    if (entry.catalogue_key == catalogue_key) names.insert(std::string(entry.command));
-  }
-  return names;
-}
-
 // A family that has commands serves exactly the commands its catalogue key grants, less the
-// documented exceptions: a catalogue entry without a handler could be granted and then not
-// found, a handler without an entry could never be granted.
+// names it declares to be no command: a catalogue entry without a handler could be granted
+// and then not found, a handler without an entry could never be granted.
 TEST(CommandTables, EveryBuiltFamilyServesExactlyItsCatalogueCommands) {
   for (const commands::Family* family : commands::core_families()) {
     if (family->catalogue_key.empty()) continue;
@@ -52,12 +32,14 @@ TEST(CommandTables, EveryBuiltFamilyServesExactlyItsCatalogueCommands) {
       EXPECT_TRUE(handlers.insert(std::string(definition.name)).second)
           << family->plugin << "|" << definition.name << " is defined twice";
     }
-    auto expected = catalogue_commands(*manifest);
-    for (const auto& name : unserved_commands(family->catalogue_key)) {
-      EXPECT_EQ(expected.erase(name), 1u) << family->catalogue_key << " has no " << name;
-      EXPECT_EQ(handlers.count(name), 0u) << family->plugin << "|" << name << " is served";
+    std::set<std::string> served = catalogue_commands(*manifest);
+    for (std::string_view name : family->not_commands) {
+      EXPECT_EQ(handlers.count(std::string(name)), 0u)
+          << family->plugin << "|" << name << " is declared no command but has a handler";
+      EXPECT_EQ(served.erase(std::string(name)), 1u)
+          << family->plugin << "|" << name << " is declared no command but is not catalogued";
     }
-    EXPECT_EQ(handlers, expected) << family->plugin;
+    EXPECT_EQ(handlers, served) << family->plugin;
   }
 }
 
