@@ -27,39 +27,11 @@
 
 #include "base/json.h"
 #include "base/result.h"
-#include "base/task_pool.h"
-#include "bridge/channel.h"
-#include "bridge/events.h"
 #include "bridge/plugin.h"
 #include "commands/args.h"
-#include "webhost/window_registry.h"
+#include "commands/call.h"
 
 namespace commands {
-
-// What the application lends to every handler. Every member outlives the plugins.
-struct Services {
-  webhost::WindowRegistry& windows;
-  bridge::EventHub& events;
-  std::shared_ptr<bridge::ChannelDataQueue> channels;
-  base::TaskPool& pool;
-};
-
-// One call as a handler sees it.
-class Call {
- public:
-  Call(bridge::Invocation& invocation, const Services& services)
-      : invocation_(invocation), services_(services) {}
-
-  bridge::Invocation& invocation() { return invocation_; }
-  const Services& services() const { return services_; }
-  bridge::Resolver& resolver() { return invocation_.resolver; }
-  // The web view that made the call; null only when it is already gone.
-  const std::shared_ptr<bridge::WebviewHandle>& webview() const { return invocation_.webview; }
-
- private:
-  bridge::Invocation& invocation_;
-  const Services& services_;
-};
 
 struct CommandDef {
   std::string_view name;
@@ -98,7 +70,7 @@ template <auto Handler, const auto& Fields>
 constexpr CommandDef command(std::string_view name) {
   using Traits = command_detail::HandlerTraits<decltype(Handler)>;
   return {name, [](Call& call) {
-            auto args = read_args<typename Traits::ArgsType>(call.invocation(), Fields);
+            auto args = read_args<typename Traits::ArgsType>(call, Fields);
             if (!args) return call.resolver().reject(args.message());
             if constexpr (std::is_void_v<typename Traits::ResultType>) {
               Handler(call, *args);
@@ -123,6 +95,9 @@ struct Family {
   std::span<const CommandDef> commands;
   // The script the plugin places in every page; null for none.
   std::string (*page_script)() = nullptr;
+  // Names the catalogue lists under the family's key that are deliberately no command: a
+  // call of one is answered as an unknown command even where it is granted.
+  std::span<const std::string_view> not_commands = {};
 };
 
 // The definition of `name` in the family, or null.

@@ -79,7 +79,9 @@ def find_window(title, pid=None, timeout=60.0, alive=lambda: True):
     while time.monotonic() < deadline and alive():
         command = ["xdotool", "search", "--onlyvisible", "--name", pattern]
         if pid is not None:
-            command[2:2] = ["--pid", str(pid)]
+            # Conditions are joined by "or" unless --all is given: without it any window of
+            # the process would match whatever its title.
+            command[2:2] = ["--all", "--pid", str(pid)]
         found = subprocess.run(command, capture_output=True, text=True)
         ids = found.stdout.split()
         if ids:

@@ -18,9 +18,9 @@ std::set<std::string> catalogue_commands(const app::PluginManifest& manifest) {
   return names;
 }
 
-// A family that has commands serves exactly the commands its catalogue key grants: a
-// catalogue entry without a handler could be granted and then not found, a handler without an
-// entry could never be granted.
+// A family that has commands serves exactly the commands its catalogue key grants, less the
+// names it declares to be no command: a catalogue entry without a handler could be granted
+// and then not found, a handler without an entry could never be granted.
 TEST(CommandTables, EveryBuiltFamilyServesExactlyItsCatalogueCommands) {
   for (const commands::Family* family : commands::core_families()) {
     if (family->catalogue_key.empty()) continue;
@@ -32,7 +32,14 @@ TEST(CommandTables, EveryBuiltFamilyServesExactlyItsCatalogueCommands) {
       EXPECT_TRUE(handlers.insert(std::string(definition.name)).second)
           << family->plugin << "|" << definition.name << " is defined twice";
     }
-    EXPECT_EQ(handlers, catalogue_commands(*manifest)) << family->plugin;
+    std::set<std::string> served = catalogue_commands(*manifest);
+    for (std::string_view name : family->not_commands) {
+      EXPECT_EQ(handlers.count(std::string(name)), 0u)
+          << family->plugin << "|" << name << " is declared no command but has a handler";
+      EXPECT_EQ(served.erase(std::string(name)), 1u)
+          << family->plugin << "|" << name << " is declared no command but is not catalogued";
+    }
+    EXPECT_EQ(handlers, served) << family->plugin;
   }
 }
 

@@ -13,7 +13,9 @@
 #include "bridge/call.h"
 #include "bridge/channel.h"
 #include "bridge/events.h"
+#include "commands/app/app_facts.h"
 #include "commands/command.h"
+#include "commands/resources/resource_tables.h"
 #include "tests/support/recording_webview.h"
 #include "webhost/window_registry.h"
 
@@ -60,7 +62,9 @@ class CommandTest : public ::testing::Test {
   bridge::EventHub hub;
   std::shared_ptr<bridge::ChannelDataQueue> queue = std::make_shared<bridge::ChannelDataQueue>();
   base::TaskPool pool;
-  Services services{registry, hub, queue, pool};
+  ResourceTables resources;
+  AppFacts facts{"Velmora", "0.1.0", "com.velmora.desktop", std::nullopt};
+  Services services{registry, hub, queue, pool, resources, facts};
   std::shared_ptr<RecordingWebview> caller = std::make_shared<RecordingWebview>("main");
 };
 
