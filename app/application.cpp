@@ -9,6 +9,17 @@
 
 namespace app {
 
+namespace {
+
+commands::AppFacts app_facts(const Context& context) {
+  commands::AppFacts facts{context.package.name, context.package.version.to_string(),
+                           context.config.identity.identifier, std::nullopt};
+  if (context.default_icon.valid()) facts.default_window_icon = context.default_icon;
+  return facts;
+}
+
+}  // namespace
+
 Application::Application(Builder& builder, Context context,
                          std::unique_ptr<webhost::WindowSystem> windows)
     : invoke_key_(builder.invoke_key()),
@@ -16,7 +27,10 @@ Application::Application(Builder& builder, Context context,
       context_(std::move(context)),
       windows_(std::move(windows)),
       bridge_(std::make_unique<BridgeHost>(invoke_key_, context_, *windows_)),
-      services_{registry_, bridge_->events(), bridge_->channel_queue(), *pool_, *this} {}
+      app_facts_(app_facts(context_)),
+      services_{registry_, bridge_->events(), bridge_->channel_queue(),
+                *pool_,    resources_,        app_facts_,
+                *this} {}
 
 Application::~Application() = default;
 
@@ -159,13 +173,17 @@ base::Status Application::move_webview(const std::string& label, const std::stri
 
 bool Application::on_window_event(const webhost::WindowEvent& event) {
   const bool keep_open = raise_window_event(bridge_->events(), event);
-  if (event.kind == webhost::WindowEvent::Kind::Destroyed) registry_.remove_window(event.label);
+  if (event.kind == webhost::WindowEvent::Kind::Destroyed) {
+    registry_.remove_window(event.label);
+    resources_.release_window(event.label);
+  }
   return keep_open;
 }
 
 void Application::on_webview_destroyed(const std::string& label) {
   registry_.remove_webview(label);
   bridge_->close_slot(label);
+  resources_.release_webview(label);
 }
 
 void Application::on_drag_drop(const std::string& label, const webhost::DragDropEvent& event) {
@@ -182,6 +200,7 @@ void Application::on_exit() {
   plugins_->for_each([](const bridge::Plugin& plugin) { plugin.notify_exit(); });
   pool_->shutdown();
   bridge_->close_all_slots();
+  resources_.release_all();
 }
 
 }  // namespace app

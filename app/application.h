@@ -13,7 +13,9 @@
 #include "app/context.h"
 #include "base/result.h"
 #include "base/task_pool.h"
+#include "commands/app/app_facts.h"
 #include "commands/command.h"
+#include "commands/resources/resource_tables.h"
 #include "webhost/window_registry.h"
 #include "webhost/window_system.h"
 
@@ -46,8 +48,9 @@ class Application final : public webhost::LoopHandler, public commands::WindowHo
   void on_ready() override;
   bool on_window_event(const webhost::WindowEvent& event) override;
   void on_webview_destroyed(const std::string& label) override;
-  // Tells the plugins, stops and joins the task pool and detaches every web view slot, in
-  // that order, while the windows still exist; the window system destroys them afterwards.
+  // Tells the plugins, stops and joins the task pool, detaches every web view slot and closes
+  // every resource, in that order, while the windows still exist; the window system destroys
+  // them afterwards.
   void on_exit() override;
 
   // Windows and web views the page asks for, wired like the configured ones.
@@ -76,6 +79,8 @@ class Application final : public webhost::LoopHandler, public commands::WindowHo
   webhost::WindowRegistry registry_;
   std::unique_ptr<base::TaskPool> pool_ = std::make_unique<base::TaskPool>();
   std::unique_ptr<BridgeHost> bridge_;
+  commands::ResourceTables resources_;
+  commands::AppFacts app_facts_;
   commands::Services services_;
   // Declared last: plugins hold references to the services and go first.
   std::unique_ptr<const bridge::PluginList> plugins_;

@@ -18,7 +18,9 @@
 // or null. Without a reader the member's type is read by bridge::ArgReader<T>. A reader is
 // either a value reader, base::Result<T>(const base::Json&), whose failure becomes the
 // argument's invalid-args text, or a call reader, base::Result<T>(const bridge::Invocation&,
-// std::string_view key), whose failure is the whole answer.
+// std::string_view key), whose failure is the whole answer. A call reader that needs the
+// services (an image argument looks in the caller's resource table) takes const Call&
+// instead of the invocation.
 
 #include <array>
 #include <optional>
@@ -30,13 +32,14 @@
 #include "base/result.h"
 #include "bridge/args.h"
 #include "bridge/plugin.h"
+#include "commands/call.h"
 
 namespace commands {
 
 template <class Record>
 struct ArgField {
   std::string_view key;
-  base::Status (*read)(const bridge::Invocation& call, std::string_view key, Record& out);
+  base::Status (*read)(const Call& call, std::string_view key, Record& out);
 };
 
 namespace arg_detail {
@@ -70,28 +73,43 @@ template <auto Member>
 using ReadType = typename Unwrapped<MemberType<Member>>::type;
 
 template <auto Reader>
-inline constexpr bool kIsCallReader =
+inline constexpr bool kIsInvocationReader =
     std::is_invocable_v<decltype(Reader), const bridge::Invocation&, std::string_view>;
+template <auto Reader>
+inline constexpr bool kIsServicesReader =
+    std::is_invocable_v<decltype(Reader), const Call&, std::string_view>;
+template <auto Reader>
+inline constexpr bool kIsCallReader = kIsInvocationReader<Reader> || kIsServicesReader<Reader>;
+
+// Runs a call reader with what it takes: the whole call or only the invocation.
+template <auto Reader>
+auto run_call_reader(const Call& call, std::string_view key) {
+  if constexpr (kIsServicesReader<Reader>) {
+    return Reader(call, key);
+  } else {
+    return Reader(call.invocation(), key);
+  }
+}
 
 template <auto Member, auto Reader>
-base::Status read_field(const bridge::Invocation& call, std::string_view key,
-                        RecordOf<Member>& out) {
+base::Status read_field(const Call& call, std::string_view key, RecordOf<Member>& out) {
   constexpr bool optional = Unwrapped<MemberType<Member>>::optional;
+  const bridge::Invocation& invocation = call.invocation();
   if constexpr (kIsCallReader<Reader>) {
     if constexpr (optional) {
-      auto found = bridge::find_arg(call, key);
+      auto found = bridge::find_arg(invocation, key);
       if (!found) return found.error();
       if (*found == nullptr || (*found)->is_null()) return {};
     }
-    auto value = Reader(call, key);
+    auto value = run_call_reader<Reader>(call, key);
     if (!value) return value.error();
     out.*Member = std::move(value).value();
   } else if constexpr (optional) {
-    auto value = bridge::read_optional_arg_with(call, key, Reader);
+    auto value = bridge::read_optional_arg_with(invocation, key, Reader);
     if (!value) return value.error();
     out.*Member = std::move(value).value();
   } else {
-    auto value = bridge::read_arg_with(call, key, Reader);
+    auto value = bridge::read_arg_with(invocation, key, Reader);
     if (!value) return value.error();
     out.*Member = std::move(value).value();
   }
@@ -108,8 +126,7 @@ constexpr ArgField<arg_detail::RecordOf<Member>> arg(std::string_view key) {
 
 // Reads every row of `fields` in order; the first failure is the result.
 template <class Record, std::size_t N>
-base::Result<Record> read_args(const bridge::Invocation& call,
-                               const std::array<ArgField<Record>, N>& fields) {
+base::Result<Record> read_args(const Call& call, const std::array<ArgField<Record>, N>& fields) {
   Record record{};
   for (const auto& field : fields) {
     if (auto read = field.read(call, field.key, record); !read) return read.error();

@@ -18,7 +18,6 @@
 // name and its key in the permission catalogue; make_plugin turns a family into the plugin
 // the bridge routes to.
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -28,65 +27,11 @@
 
 #include "base/json.h"
 #include "base/result.h"
-#include "base/task_pool.h"
-#include "bridge/channel.h"
-#include "bridge/events.h"
 #include "bridge/plugin.h"
 #include "commands/args.h"
-#include "webhost/window_registry.h"
+#include "commands/call.h"
 
 namespace commands {
-
-// What the application does for commands that make windows and web views or end them. It
-// wires every web view it makes as it wires its own (page scripts, transports, events).
-// Called on the loop thread.
-class WindowHost {
- public:
-  virtual ~WindowHost() = default;
-  // Creates a window from the attributes, with a web view of the same label when
-  // `with_webview` is set, registers both and announces them with their created events.
-  virtual base::Status open_window(const webhost::WindowAttributes& attributes,
-                                   bool with_webview) = 0;
-  // Creates a further web view inside the window `window_label`, at `bounds` in its client
-  // area, from the attributes' label, address and web view settings.
-  virtual base::Status open_webview(const std::string& window_label,
-                                    const webhost::WindowAttributes& attributes,
-                                    const webhost::WebviewBounds& bounds) = 0;
-  // Moves the web view `label` into the window `window_label`, keeping its page; the
-  // caller has checked both exist. From then on its calls come from that window.
-  virtual base::Status move_webview(const std::string& label, const std::string& window_label) = 0;
-  // Whether this build lets the page add web views to existing windows (open_webview).
-  virtual bool child_webviews() const = 0;
-  // Runs `task` on the loop thread after the current call has been answered (closing a
-  // window from inside a call of its own web view must wait until the call is over).
-  virtual void later(std::function<void()> task) = 0;
-};
-
-// What the application lends to every handler. Every member outlives the plugins.
-struct Services {
-  webhost::WindowRegistry& windows;
-  bridge::EventHub& events;
-  std::shared_ptr<bridge::ChannelDataQueue> channels;
-  base::TaskPool& pool;
-  WindowHost& host;
-};
-
-// One call as a handler sees it.
-class Call {
- public:
-  Call(bridge::Invocation& invocation, const Services& services)
-      : invocation_(invocation), services_(services) {}
-
-  bridge::Invocation& invocation() { return invocation_; }
-  const Services& services() const { return services_; }
-  bridge::Resolver& resolver() { return invocation_.resolver; }
-  // The web view that made the call; null only when it is already gone.
-  const std::shared_ptr<bridge::WebviewHandle>& webview() const { return invocation_.webview; }
-
- private:
-  bridge::Invocation& invocation_;
-  const Services& services_;
-};
 
 struct CommandDef {
   std::string_view name;
@@ -125,7 +70,7 @@ template <auto Handler, const auto& Fields>
 constexpr CommandDef command(std::string_view name) {
   using Traits = command_detail::HandlerTraits<decltype(Handler)>;
   return {name, [](Call& call) {
-            auto args = read_args<typename Traits::ArgsType>(call.invocation(), Fields);
+            auto args = read_args<typename Traits::ArgsType>(call, Fields);
             if (!args) return call.resolver().reject(args.message());
             if constexpr (std::is_void_v<typename Traits::ResultType>) {
               Handler(call, *args);

@@ -108,7 +108,9 @@ def find_window(title, pid=None, timeout=60.0, alive=lambda: True):
         # --all: xdotool otherwise takes a window that meets any one of the criteria.
         command = ["xdotool", "search", "--all", "--onlyvisible", "--name", pattern]
         if pid is not None:
-            command[2:2] = ["--pid", str(pid)]
+            # Conditions are joined by "or" unless --all is given: without it any window of
+            # the process would match whatever its title.
+            command[2:2] = ["--all", "--pid", str(pid)]
         found = subprocess.run(command, capture_output=True, text=True)
         ids = found.stdout.split()
         if ids:

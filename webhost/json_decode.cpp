@@ -117,4 +117,16 @@ base::Result<std::int32_t> decode_i32(const base::Json& value) {
   return decode_integer<std::int32_t>(value, "i32");
 }
 
+base::Result<std::vector<std::uint8_t>> decode_byte_array(const base::Json& value) {
+  if (!value.is_array()) return invalid_type(value, "a sequence");
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(value.size());
+  for (const auto& element : value) {
+    auto byte = decode_u8(element);
+    if (!byte) return byte.error();
+    bytes.push_back(*byte);
+  }
+  return bytes;
+}
+
 }  // namespace webhost

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/json.h"
 #include "base/result.h"
@@ -41,6 +42,9 @@ base::Result<double> decode_f64(const base::Json& value);
 base::Result<std::uint8_t> decode_u8(const base::Json& value);
 base::Result<std::uint32_t> decode_u32(const base::Json& value);
 base::Result<std::int32_t> decode_i32(const base::Json& value);
+
+// An array of integers 0 to 255, as the page sends bytes.
+base::Result<std::vector<std::uint8_t>> decode_byte_array(const base::Json& value);
 
 // Reads a text that must be one of `names`, matched exactly; the position of the name
 // is the enumerator's value.

@@ -8,7 +8,8 @@ constexpr std::string_view kLocalhost = "localhost";
 
 PlatformProfile make_profile(std::string_view os_name, std::string_view separator,
                              std::string_view delimiter, CustomSchemeForm form,
-                             std::vector<LocalDataSource> local_data_sources) {
+                             std::vector<LocalDataSource> local_data_sources,
+                             PathStyle path_style) {
   return PlatformProfile{
       os_name,
       separator,
@@ -17,22 +18,24 @@ PlatformProfile make_profile(std::string_view os_name, std::string_view separato
       custom_scheme_origin(form, kAppSchemeName, false),
       custom_scheme_origin(form, kAppSchemeName, true),
       std::move(local_data_sources),
+      path_style,
   };
 }
 
 }  // namespace
 
 const PlatformProfile& windows_profile() {
-  static const PlatformProfile profile = make_profile(
-      "windows", "\\", ";", CustomSchemeForm::LocalhostSubdomain, {{"LOCALAPPDATA", "", false}});
+  static const PlatformProfile profile =
+      make_profile("windows", "\\", ";", CustomSchemeForm::LocalhostSubdomain,
+                   {{"LOCALAPPDATA", "", false}}, PathStyle::Windows);
   return profile;
 }
 
 const PlatformProfile& linux_profile() {
   // The XDG base directory rules: a relative XDG_DATA_HOME is ignored.
-  static const PlatformProfile profile =
-      make_profile("linux", "/", ":", CustomSchemeForm::OwnScheme,
-                   {{"XDG_DATA_HOME", "", true}, {"HOME", "/.local/share", false}});
+  static const PlatformProfile profile = make_profile(
+      "linux", "/", ":", CustomSchemeForm::OwnScheme,
+      {{"XDG_DATA_HOME", "", true}, {"HOME", "/.local/share", false}}, PathStyle::Posix);
   return profile;
 }
 

@@ -27,6 +27,10 @@ struct LocalDataSource {
   bool must_be_absolute = false;
 };
 
+// Which lexical rules paths follow: drive letters, "\\" and "/" separators, network and
+// verbatim prefixes and reserved device names, or a single "/" separator and one root.
+enum class PathStyle { Windows, Posix };
+
 struct PlatformProfile {
   std::string_view os_name;         // as the page scripts report it
   std::string_view path_separator;  // between the components of one path
@@ -37,6 +41,7 @@ struct PlatformProfile {
   std::string app_scheme_origin_https;
   // Where the local application-data folder comes from, first match wins.
   std::vector<LocalDataSource> local_data_sources;
+  PathStyle path_style = PathStyle::Posix;
 };
 
 const PlatformProfile& windows_profile();

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "bridge/page_scripts.h"
+#include "commands/image/icon_check.h"
+#include "commands/image/image_argument.h"
 #include "commands/values/geometry.h"
 #include "commands/values/target.h"
 #include "commands/window/window_creation.h"
@@ -53,14 +55,12 @@ base::Result<webhost::Theme> read_theme_name(const base::Json& value) {
   return theme->value_or(webhost::Theme::Light);
 }
 
-// Icons arrive as image arguments, which this build does not read yet.
-constexpr std::string_view kIconsPending =
-    "window icons are not supported yet: image arguments cannot be read in this build";
-using AnyArgs = ValueArgs<base::Json>;
-constexpr const auto& kAnyArgs = kValueArgs<base::Json, &bridge::ArgReader<base::Json>::read>;
-using OptionalAnyArgs = ValueArgs<std::optional<base::Json>>;
-constexpr const auto& kOptionalAnyArgs =
-    kValueArgs<std::optional<base::Json>, &bridge::ArgReader<base::Json>::read>;
+// Icons are image arguments: a resource id of the caller's table or RGBA data.
+using IconArgs = ValueArgs<webhost::RgbaImage>;
+constexpr const auto& kIconArgs = kValueArgs<webhost::RgbaImage, &read_image_argument>;
+using OverlayIconArgs = ValueArgs<std::optional<webhost::RgbaImage>>;
+constexpr const auto& kOverlayIconArgs =
+    kValueArgs<std::optional<webhost::RgbaImage>, &read_image_argument>;
 
 // ---------------------------------------------------------------------------
 // Queries
@@ -273,19 +273,24 @@ base::Status end_window(Call& call, const LabelArgs& args) {
   return {};
 }
 
-base::Status set_icon(Call& call, const AnyArgs& args) {
+base::Status set_icon(Call& call, const IconArgs& args) {
   auto window = target_window(call, args.label);
   if (!window) return window.error();
-  return base::fail(std::string(kIconsPending));
+  if (auto usable = check_icon(args.value); !usable) return usable;
+  WindowChange change;
+  change.icon = args.value;
+  return (*window)->apply(change);
 }
 
-// Removing the overlay icon (null) needs no image.
-base::Status set_overlay_icon(Call& call, const OptionalAnyArgs& args) {
+// null removes the overlay icon.
+base::Status set_overlay_icon(Call& call, const OverlayIconArgs& args) {
   auto window = target_window(call, args.label);
   if (!window) return window.error();
-  if (args.value) return base::fail(std::string(kIconsPending));
+  if (args.value) {
+    if (auto usable = check_icon(*args.value); !usable) return usable;
+  }
   WindowChange change;
-  change.overlay_icon.emplace(std::nullopt);
+  change.overlay_icon.emplace(args.value);
   return (*window)->apply(change);
 }
 
@@ -365,8 +370,8 @@ constexpr CommandDef kCommands[] = {
     command<set<PositionValue, &set_cursor_position>,
             kValueArgs<PositionValue, &read_position_value>>("set_cursor_position"),
     value_setter<&C::cursor_icon, webhost::CursorIcon, &read_cursor_icon>("set_cursor_icon"),
-    command<set_icon, kAnyArgs>("set_icon"),
-    command<set_overlay_icon, kOptionalAnyArgs>("set_overlay_icon"),
+    command<set_icon, kIconArgs>("set_icon"),
+    command<set_overlay_icon, kOverlayIconArgs>("set_overlay_icon"),
     value_setter<&C::effects, Opt<webhost::WindowEffects>, &webhost::read_window_effects>(
         "set_effects"),
     value_setter<&C::progress, webhost::ProgressState, &read_progress_state>("set_progress_bar"),

@@ -14,7 +14,9 @@
 #include "bridge/call.h"
 #include "bridge/channel.h"
 #include "bridge/events.h"
+#include "commands/app/app_facts.h"
 #include "commands/command.h"
+#include "commands/resources/resource_tables.h"
 #include "tests/support/recording_webview.h"
 #include "webhost/window_registry.h"
 
@@ -101,7 +103,9 @@ class CommandTest : public ::testing::Test {
   };
 
   RecordingHost host;
-  Services services{registry, hub, queue, pool, host};
+  ResourceTables resources;
+  AppFacts facts{"Velmora", "0.1.0", "com.velmora.desktop", std::nullopt};
+  Services services{registry, hub, queue, pool, resources, facts, host};
   std::shared_ptr<RecordingWebview> caller = std::make_shared<RecordingWebview>("main");
 };
 

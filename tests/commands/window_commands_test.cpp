@@ -150,6 +150,16 @@ TEST_F(WindowCommandsTest, SettersAndActionsApplyTheirChangeToTheTargetWindowOnl
        "null removes it"},
       {"set_overlay_icon", R"({"value":null})", [](auto& c) { c.overlay_icon.emplace(); },
        "null removes the overlay icon"},
+      {"set_icon", R"({"value":{"rgba":[1,2,3,4],"width":1,"height":1}})",
+       [](auto& c) {
+         c.icon = webhost::RgbaImage{1, 1, {1, 2, 3, 4}};
+       },
+       "an RGBA icon"},
+      {"set_overlay_icon", R"({"value":{"rgba":[9,8,7,6],"width":1,"height":1}})",
+       [](auto& c) {
+         c.overlay_icon = webhost::RgbaImage{1, 1, {9, 8, 7, 6}};
+       },
+       "an overlay icon"},
       {"request_user_attention", R"({"value":{"type":"Critical"}})",
        [](auto& c) { c.attention = webhost::AttentionType::Critical; }, "flash"},
       {"request_user_attention", R"({"value":null})", [](auto& c) { c.attention.emplace(); },
@@ -242,9 +252,15 @@ TEST_F(WindowCommandsTest, RefusalsAnswerTheExactTextAndChangeNoWindow) {
        "invalid args `value` for command `set_badge_count`: invalid type: floating point `1.5`, "
        "expected i64",
        "a fractional badge"},
-      {"set_icon", R"({"value":[1,2,3]})",
-       "window icons are not supported yet: image arguments cannot be read in this build",
-       "icons wait for image arguments"},
+      {"set_icon", R"({"value":[1,2,3,4]})", "expected RGBA image data, found raw bytes",
+       "no image decoder: raw bytes are refused"},
+      {"set_icon", R"({"value":12345})", "The resource id 12345 is invalid.", "an id of no image"},
+      {"set_icon", R"({"value":{"rgba":[1,2,3],"width":1,"height":1}})",
+       "The length of the `rgba` argument (3) isn't divisible by 4, making it impossible to "
+       "interpret as 32bpp RGBA pixels.",
+       "an icon's byte count"},
+      {"set_overlay_icon", R"({"label":"nowhere","value":null})", "window not found",
+       "the overlay icon's window"},
       {"create", R"({"options":{"label":"main"}})", "a window with label `main` already exists",
        "a taken label"},
       {"create", R"({"options":{"label":"a b"}})",

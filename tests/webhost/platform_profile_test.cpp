@@ -13,6 +13,7 @@ TEST(PlatformProfileTest, WindowsProfileHasTheWindowsValues) {
   EXPECT_EQ(on_windows.custom_scheme_form, CustomSchemeForm::LocalhostSubdomain);
   EXPECT_EQ(app_scheme_origin(on_windows, false), "http://corvane.localhost");
   EXPECT_EQ(app_scheme_origin(on_windows, true), "https://corvane.localhost");
+  EXPECT_EQ(on_windows.path_style, PathStyle::Windows);
 }
 
 TEST(PlatformProfileTest, LinuxProfileHasTheLinuxValues) {
@@ -23,6 +24,7 @@ TEST(PlatformProfileTest, LinuxProfileHasTheLinuxValues) {
   EXPECT_EQ(on_linux.custom_scheme_form, CustomSchemeForm::OwnScheme);
   EXPECT_EQ(app_scheme_origin(on_linux, false), "corvane://localhost");
   EXPECT_EQ(app_scheme_origin(on_linux, true), "corvane://localhost");
+  EXPECT_EQ(on_linux.path_style, PathStyle::Posix);
 }
 
 TEST(PlatformProfileTest, HostProfileIsTheBuildTargets) {
