@@ -29,7 +29,8 @@ Application::Application(Builder& builder, Context context,
       bridge_(std::make_unique<BridgeHost>(invoke_key_, context_, *windows_)),
       app_facts_(app_facts(context_)),
       services_{registry_, bridge_->events(), bridge_->channel_queue(),
-                *pool_,    resources_,        app_facts_} {}
+                *pool_,    resources_,        app_facts_,
+                *this} {}
 
 Application::~Application() = default;
 
@@ -79,7 +80,7 @@ void Application::on_ready() {
 base::Status Application::create_configured_windows() {
   for (const auto& attributes : context_.config.app.windows) {
     if (!attributes.create) continue;
-    if (auto opened = open_window(attributes); !opened) return opened;
+    if (auto opened = open_window(attributes, true); !opened) return opened;
   }
   return {};
 }
@@ -94,9 +95,36 @@ std::vector<webhost::PageScript> Application::plugin_scripts() const {
   return scripts;
 }
 
-base::Status Application::open_window(const webhost::WindowAttributes& attributes) {
+base::Status Application::open_window(const webhost::WindowAttributes& attributes,
+                                      bool with_webview) {
+  auto window = windows_->create_window(attributes, context_.default_icon);
+  if (!window) return window.error();
+  registry_.add_window(**window);
+  (void)bridge_->events().emit(std::string(bridge::event_names::kWindowCreated),
+                               bridge::label_payload(attributes.label));
+  if (!with_webview) return {};
+  auto attached = attach_webview(**window, attributes, std::nullopt);
+  // A window whose web view could not be made is not left behind.
+  if (!attached) (*window)->destroy();
+  return attached;
+}
+
+base::Status Application::open_webview(const std::string& window_label,
+                                       const webhost::WindowAttributes& attributes,
+                                       const webhost::WebviewBounds& bounds) {
+  webhost::Window* window = registry_.find_window(window_label);
+  if (window == nullptr) return base::fail("window not found");
+  return attach_webview(*window, attributes, bounds);
+}
+
+// Makes the web view with the bridge's slot, transports, page scripts and hooks, registers
+// it and announces it. Without bounds it is the window's own web view, filling it.
+base::Status Application::attach_webview(webhost::Window& window,
+                                         const webhost::WindowAttributes& attributes,
+                                         std::optional<webhost::WebviewBounds> bounds) {
   const std::string& label = attributes.label;
-  auto slot = bridge_->open_slot({label, label, webview_scheme_names(extra_schemes_)});
+  const std::string& window_label = window.label();
+  auto slot = bridge_->open_slot({window_label, label, webview_scheme_names(extra_schemes_)});
   const bridge::ScriptSettings script_settings{webhost::host_profile(), invoke_key_,
                                                attributes.use_https_scheme,
                                                context_.config.app.security.freeze_prototype};
@@ -104,7 +132,7 @@ base::Status Application::open_window(const webhost::WindowAttributes& attribute
   setup.extra_schemes = extra_schemes_;
   setup.ipc_handler = bridge_->ipc_handler(slot);
   setup.post_message = bridge_->post_message_handler(slot);
-  setup.scripts = bridge::page_script_list(script_settings, invoke_script_, label, label,
+  setup.scripts = bridge::page_script_list(script_settings, invoke_script_, window_label, label,
                                            plugin_scripts(), context_.global_scripts, {});
   setup.on_drag_drop = [this](const std::string& webview, const webhost::DragDropEvent& event) {
     on_drag_drop(webview, event);
@@ -114,19 +142,32 @@ base::Status Application::open_window(const webhost::WindowAttributes& attribute
   };
 
   auto spec = make_webview_spec(setup, attributes);
-  if (!spec) return spec.error();
-  auto window = windows_->create_window(attributes, context_.default_icon);
-  if (!window) return window.error();
-  registry_.add_window(**window);
-  (void)bridge_->events().emit(std::string(bridge::event_names::kWindowCreated),
-                               bridge::label_payload(label));
-  auto webview = (*window)->create_webview(attributes, std::move(spec).value());
-  if (!webview) return webview.error();
-  registry_.add_webview(label, **webview);
+  if (!spec) {
+    bridge_->close_slot(label);
+    return spec.error();
+  }
+  auto webview = window.create_webview(attributes, std::move(spec).value(), bounds);
+  if (!webview) {
+    bridge_->close_slot(label);
+    return base::fail("runtime error: failed to create webview: " + webview.message());
+  }
+  registry_.add_webview(window_label, **webview, !bounds.has_value());
   slot->attach(*webview);
   bridge_->events().attach_webview(slot);
   (void)bridge_->events().emit(std::string(bridge::event_names::kWebviewCreated),
                                bridge::label_payload(label));
+  return {};
+}
+
+base::Status Application::move_webview(const std::string& label, const std::string& window_label) {
+  const std::string* from_label = registry_.window_of(label);
+  webhost::Window* from = from_label ? registry_.find_window(*from_label) : nullptr;
+  webhost::Window* to = registry_.find_window(window_label);
+  if (from == nullptr || to == nullptr) return base::fail("window not found");
+  if (from == to) return {};
+  if (auto moved = to->adopt_webview(*from, label); !moved) return moved;
+  registry_.move_webview(label, window_label);
+  if (auto slot = bridge_->find_slot(label)) slot->move_to_window(window_label);
   return {};
 }
 

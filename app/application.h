@@ -21,7 +21,7 @@
 
 namespace app {
 
-class Application final : public webhost::LoopHandler {
+class Application final : public webhost::LoopHandler, public commands::WindowHost {
  public:
   // Makes the plugins: the builder's own, then one per core command family, then one per
   // family the builder brought. The plugin list is fixed from here on.
@@ -53,11 +53,21 @@ class Application final : public webhost::LoopHandler {
   // them afterwards.
   void on_exit() override;
 
+  // Windows and web views the page asks for, wired like the configured ones.
+  base::Status open_window(const webhost::WindowAttributes& attributes, bool with_webview) override;
+  base::Status open_webview(const std::string& window_label,
+                            const webhost::WindowAttributes& attributes,
+                            const webhost::WebviewBounds& bounds) override;
+  base::Status move_webview(const std::string& label, const std::string& window_label) override;
+  bool child_webviews() const override { return context_.config.build.child_webviews; }
+  void later(std::function<void()> task) override { windows_->post(std::move(task)); }
+
  private:
   Application(Builder& builder, Context context, std::unique_ptr<webhost::WindowSystem> windows);
   void make_plugins(Builder& builder);
   base::Status create_configured_windows();
-  base::Status open_window(const webhost::WindowAttributes& attributes);
+  base::Status attach_webview(webhost::Window& window, const webhost::WindowAttributes& attributes,
+                              std::optional<webhost::WebviewBounds> bounds);
   std::vector<webhost::PageScript> plugin_scripts() const;
   void on_drag_drop(const std::string& label, const webhost::DragDropEvent& event);
   void on_page_load(const std::string& label, webhost::PageLoadEvent event);

@@ -19,6 +19,16 @@ base::Status WebviewSlot::evaluate_script(std::string script) {
   return {};
 }
 
+std::string WebviewSlot::window_label() const {
+  std::lock_guard lock(window_mutex_);
+  return binding_.window_label;
+}
+
+void WebviewSlot::move_to_window(std::string label) {
+  std::lock_guard lock(window_mutex_);
+  binding_.window_label = std::move(label);
+}
+
 BridgeHost::BridgeHost(std::string invoke_key, const Context& context,
                        webhost::WindowSystem& windows)
     : invoke_key_(std::move(invoke_key)), context_(context), windows_(windows) {}
@@ -34,6 +44,12 @@ std::shared_ptr<WebviewSlot> BridgeHost::open_slot(WebviewBinding binding) {
   std::lock_guard lock(slots_mutex_);
   slots_[slot->label()] = slot;
   return slot;
+}
+
+std::shared_ptr<WebviewSlot> BridgeHost::find_slot(const std::string& webview_label) {
+  std::lock_guard lock(slots_mutex_);
+  auto found = slots_.find(webview_label);
+  return found == slots_.end() ? nullptr : found->second;
 }
 
 void BridgeHost::close_slot(const std::string& webview_label) {

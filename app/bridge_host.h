@@ -34,8 +34,10 @@ class WebviewSlot final : public bridge::WebviewHandle,
       : binding_(std::move(binding)), windows_(windows) {}
 
   const std::string& label() const override { return binding_.webview_label; }
-  const std::string& window_label() const override { return binding_.window_label; }
+  std::string window_label() const override;
   base::Status evaluate_script(std::string script) override;
+  // The web view now lives in the window `label`.
+  void move_to_window(std::string label);
 
   const WebviewBinding& binding() const { return binding_; }
   void attach(webhost::Webview* webview) { webview_.store(webview); }
@@ -44,6 +46,7 @@ class WebviewSlot final : public bridge::WebviewHandle,
 
  private:
   WebviewBinding binding_;
+  mutable std::mutex window_mutex_;  // guards binding_.window_label
   webhost::WindowSystem& windows_;
   std::atomic<webhost::Webview*> webview_{nullptr};
 };
@@ -60,6 +63,8 @@ class BridgeHost {
   webhost::SchemeHandler ipc_handler(std::shared_ptr<WebviewSlot> slot);
   std::function<void(std::string, std::string)> post_message_handler(
       std::shared_ptr<WebviewSlot> slot);
+  // The slot of the web view `webview_label`, or null.
+  std::shared_ptr<WebviewSlot> find_slot(const std::string& webview_label);
   // The web view is gone: its slot empties, and its event listeners and parked channel data
   // are dropped.
   void close_slot(const std::string& webview_label);

@@ -58,6 +58,9 @@ struct BuildSection {
   bool development = false;
   // The largest ipc request body or post-message text a page may send.
   std::size_t max_body_bytes = webhost::kMaxBodyBytes;
+  // Whether pages may add web views to existing windows (the web view command
+  // create_webview). Off in the program; test hosts turn it on.
+  bool child_webviews = false;
 
   // The address the application's pages are served from in this build.
   const base::Url& active_front_end() const { return development ? development_server : front_end; }

@@ -2,18 +2,48 @@
 // One call as a command handler sees it, and the services the application lends to every
 // handler.
 
+#include <functional>
 #include <memory>
+#include <string>
 
+#include "base/result.h"
 #include "base/task_pool.h"
 #include "bridge/channel.h"
 #include "bridge/events.h"
 #include "bridge/plugin.h"
+#include "webhost/window_attributes.h"
 #include "webhost/window_registry.h"
+#include "webhost/window_state.h"
 
 namespace commands {
 
 class ResourceTables;  // commands/resources/resource_tables.h
 struct AppFacts;       // commands/app/app_facts.h
+
+// What the application does for commands that make windows and web views or end them. It
+// wires every web view it makes as it wires its own (page scripts, transports, events).
+// Called on the loop thread.
+class WindowHost {
+ public:
+  virtual ~WindowHost() = default;
+  // Creates a window from the attributes, with a web view of the same label when
+  // `with_webview` is set, registers both and announces them with their created events.
+  virtual base::Status open_window(const webhost::WindowAttributes& attributes,
+                                   bool with_webview) = 0;
+  // Creates a further web view inside the window `window_label`, at `bounds` in its client
+  // area, from the attributes' label, address and web view settings.
+  virtual base::Status open_webview(const std::string& window_label,
+                                    const webhost::WindowAttributes& attributes,
+                                    const webhost::WebviewBounds& bounds) = 0;
+  // Moves the web view `label` into the window `window_label`, keeping its page; the
+  // caller has checked both exist. From then on its calls come from that window.
+  virtual base::Status move_webview(const std::string& label, const std::string& window_label) = 0;
+  // Whether this build lets the page add web views to existing windows (open_webview).
+  virtual bool child_webviews() const = 0;
+  // Runs `task` on the loop thread after the current call has been answered (closing a
+  // window from inside a call of its own web view must wait until the call is over).
+  virtual void later(std::function<void()> task) = 0;
+};
 
 // What the application lends to every handler. Every member outlives the plugins.
 struct Services {
@@ -25,6 +55,8 @@ struct Services {
   ResourceTables& resources;
   // What the configuration says about the application.
   const AppFacts& app;
+  // Opens and moves windows and web views for the window and web view commands.
+  WindowHost& host;
 };
 
 class Call {

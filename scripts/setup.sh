@@ -14,6 +14,8 @@ packages=(
   nodejs
   # a virtual display and tools that drive and inspect windows from outside
   xvfb xauth xdotool x11-utils imagemagick python3
+  # a window manager, so window states (maximized, full screen, above) take effect
+  openbox
   # fonts, so pages render text under a bare display
   fonts-dejavu-core
 )

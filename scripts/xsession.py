@@ -22,11 +22,13 @@ class VirtualDisplay:
     it resets is refused, which is what happens to a program started just after a short-lived
     tool such as xdpyinfo or xdotool has talked to the display."""
 
-    def __init__(self, width=1920, height=1080):
+    def __init__(self, width=1920, height=1080, window_manager=False):
         self.size = f"{width}x{height}x24"
         self.process = None
         self.name = None
         self._previous = None
+        self._window_manager = window_manager
+        self._wm_process = None
 
     def __enter__(self):
         read_end, write_end = os.pipe()
@@ -45,10 +47,29 @@ class VirtualDisplay:
         os.environ["DISPLAY"] = self.name
         try:
             self._wait_until_ready()
+            if self._window_manager:
+                self._start_window_manager()
         except RuntimeError:
             self.__exit__(None, None, None)
             raise
         return self
+
+    def _start_window_manager(self, timeout=60.0):
+        """Starts openbox on the display and waits until it has announced itself on the root
+        window (_NET_SUPPORTING_WM_CHECK), as every EWMH window manager does once it manages
+        the screen."""
+        self._wm_process = subprocess.Popen(
+            ["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if self._wm_process.poll() is not None:
+                raise RuntimeError(f"openbox ended with status {self._wm_process.returncode}")
+            check = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
+                                   capture_output=True, text=True)
+            if "window id #" in check.stdout:
+                return
+            time.sleep(0.05)
+        raise RuntimeError(f"openbox did not take over display {self.name}")
 
     def _wait_until_ready(self, timeout=60.0):
         deadline = time.monotonic() + timeout
@@ -59,6 +80,13 @@ class VirtualDisplay:
         raise RuntimeError(f"Xvfb {self.name} does not answer")
 
     def __exit__(self, *exc):
+        if self._wm_process is not None and self._wm_process.poll() is None:
+            self._wm_process.terminate()
+            try:
+                self._wm_process.wait(timeout=30)
+            except subprocess.TimeoutExpired:
+                self._wm_process.kill()
+                self._wm_process.wait()
         if self._previous is None:
             os.environ.pop("DISPLAY", None)
         else:
@@ -77,7 +105,8 @@ def find_window(title, pid=None, timeout=60.0, alive=lambda: True):
     deadline = time.monotonic() + timeout
     pattern = "^" + re.escape(title) + "$"
     while time.monotonic() < deadline and alive():
-        command = ["xdotool", "search", "--onlyvisible", "--name", pattern]
+        # --all: xdotool otherwise takes a window that meets any one of the criteria.
+        command = ["xdotool", "search", "--all", "--onlyvisible", "--name", pattern]
         if pid is not None:
             # Conditions are joined by "or" unless --all is given: without it any window of
             # the process would match whatever its title.
@@ -105,6 +134,27 @@ def window_property(window, name):
     """The text xprop prints for one property of the window."""
     return subprocess.run(["xprop", "-id", str(window), name], capture_output=True, text=True,
                           check=True).stdout
+
+
+def net_wm_state(window):
+    """The set of _NET_WM_STATE atoms the window manager has set on the window, such as
+    "_NET_WM_STATE_MAXIMIZED_VERT"."""
+    text = window_property(window, "_NET_WM_STATE")
+    return set(re.findall(r"_NET_WM_STATE_[A-Z_]+", text.split("=", 1)[-1]))
+
+
+def frame_of(window):
+    """The window manager's frame around the window: its top-level ancestor below the root,
+    or the window itself when it has no frame."""
+    current = window
+    while True:
+        tree = subprocess.run(["xwininfo", "-children", "-id", str(current)],
+                              capture_output=True, text=True, check=True).stdout
+        root = int(re.search(r"Root window id: (0x[0-9a-f]+)", tree).group(1), 16)
+        parent = int(re.search(r"Parent window id: (0x[0-9a-f]+)", tree).group(1), 16)
+        if parent == root:
+            return current
+        current = parent
 
 
 def window_title(window):

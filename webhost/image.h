@@ -11,6 +11,7 @@ struct RgbaImage {
   uint32_t height = 0;
   std::vector<uint8_t> rgba;  // width * height * 4 bytes
 
+  bool operator==(const RgbaImage&) const = default;
   bool valid() const { return rgba.size() == size_t{width} * height * 4 && width && height; }
 };
 

@@ -8,8 +8,20 @@ void WindowRegistry::add_window(Window& window) {
   windows_[window.label()] = &window;
 }
 
-void WindowRegistry::add_webview(const std::string& window_label, Webview& webview) {
-  webviews_[webview.label()] = {&webview, window_label};
+void WindowRegistry::add_webview(const std::string& window_label, Webview& webview,
+                                 bool with_window) {
+  webviews_[webview.label()] = {&webview, window_label, with_window};
+}
+
+void WindowRegistry::move_webview(std::string_view label, const std::string& window_label) {
+  if (auto found = webviews_.find(label); found != webviews_.end()) {
+    found->second.window_label = window_label;
+  }
+}
+
+bool WindowRegistry::made_with_window(std::string_view webview_label) const {
+  auto found = webviews_.find(webview_label);
+  return found != webviews_.end() && found->second.with_window;
 }
 
 void WindowRegistry::remove_window(std::string_view label) {

@@ -17,7 +17,10 @@ class WindowRegistry {
  public:
   void add_window(Window& window);
   // Adds a web view inside the window labelled `window_label`, which must be registered.
-  void add_webview(const std::string& window_label, Webview& webview);
+  // `with_window`: the window was made together with this web view, its only one.
+  void add_webview(const std::string& window_label, Webview& webview, bool with_window = true);
+  // The web view now lives in the window `window_label`.
+  void move_webview(std::string_view label, const std::string& window_label);
   // Forgets the window and every web view it holds.
   void remove_window(std::string_view label);
   void remove_webview(std::string_view label);
@@ -26,6 +29,8 @@ class WindowRegistry {
   Webview* find_webview(std::string_view label) const;
   // The label of the window that holds a web view, or null.
   const std::string* window_of(std::string_view webview_label) const;
+  // Whether the web view was made together with its window (false for an unknown label).
+  bool made_with_window(std::string_view webview_label) const;
 
   // Labels in text order.
   std::vector<std::string> window_labels() const;
@@ -36,6 +41,7 @@ class WindowRegistry {
   struct WebviewEntry {
     Webview* webview;
     std::string window_label;
+    bool with_window;
   };
   std::map<std::string, Window*, std::less<>> windows_;
   std::map<std::string, WebviewEntry, std::less<>> webviews_;

@@ -87,8 +87,10 @@ base::Result<std::string> decode_absolute_url(const base::Json& value) {
   return text;
 }
 
+}  // namespace
+
 // Any text: "dark" in any letter case is dark, every other word light.
-base::Result<std::optional<Theme>> decode_theme(const base::Json& value) {
+base::Result<std::optional<Theme>> read_theme(const base::Json& value) {
   if (value.is_null()) return std::optional<Theme>();
   auto text = decode_string(value);
   if (!text) return text.error();
@@ -96,7 +98,7 @@ base::Result<std::optional<Theme>> decode_theme(const base::Json& value) {
 }
 
 // Any text: a style name in any letter case, every other word the visible style.
-base::Result<TitleBarStyle> decode_title_bar_style(const base::Json& value) {
+base::Result<TitleBarStyle> read_title_bar_style(const base::Json& value) {
   auto text = decode_string(value);
   if (!text) return text.error();
   const std::string lowered = base::ascii::lowercase(*text);
@@ -105,6 +107,8 @@ base::Result<TitleBarStyle> decode_title_bar_style(const base::Json& value) {
   if (found == names.end()) return TitleBarStyle::Visible;
   return static_cast<TitleBarStyle>(found - names.begin());
 }
+
+namespace {
 
 // Two numbers given as {"<first>": a, "<second>": b} or as [a, b].
 template <auto Decode>
@@ -170,7 +174,9 @@ base::Result<std::vector<WindowEffect>> decode_effect_list(const base::Json& val
   return effects;
 }
 
-base::Result<WindowEffects> decode_window_effects(const base::Json& value) {
+}  // namespace
+
+base::Result<WindowEffects> read_window_effects(const base::Json& value) {
   if (!value.is_object()) return invalid_type(value, kExpectEffects);
   auto list = value.find("effects");
   if (list == value.end()) return missing_field("effects");
@@ -191,6 +197,8 @@ base::Result<WindowEffects> decode_window_effects(const base::Json& value) {
   }
   return out;
 }
+
+namespace {
 
 base::Result<DataStoreIdentifier> decode_data_store_identifier(const base::Json& value) {
   if (!value.is_array()) return invalid_type(value, kExpectDataStoreId);
@@ -260,8 +268,8 @@ constexpr std::array kFields = {
     field<&W::content_protected, kBool>("contentProtected", "content-protected"),
     field<&W::skip_taskbar, kBool>("skipTaskbar", "skip-taskbar"),
     field<&W::window_classname, kOptional<kText>>("windowClassname"),
-    field<&W::theme, &decode_theme>("theme"),
-    field<&W::title_bar_style, &decode_title_bar_style>("titleBarStyle", "title-bar-style"),
+    field<&W::theme, &read_theme>("theme"),
+    field<&W::title_bar_style, &read_title_bar_style>("titleBarStyle", "title-bar-style"),
     field<&W::traffic_light_position, kOptional<&decode_position>>("trafficLightPosition",
                                                                    "traffic-light-position"),
     field<&W::hidden_title, kBool>("hiddenTitle", "hidden-title"),
@@ -270,7 +278,7 @@ constexpr std::array kFields = {
     field<&W::additional_browser_args, kOptional<kText>>("additionalBrowserArgs",
                                                          "additional-browser-args"),
     field<&W::shadow, kBool>("shadow"),
-    field<&W::window_effects, kOptional<&decode_window_effects>>("windowEffects", "window-effects"),
+    field<&W::window_effects, kOptional<&read_window_effects>>("windowEffects", "window-effects"),
     field<&W::incognito, kBool>("incognito"),
     field<&W::parent, kOptional<kText>>("parent"),
     field<&W::proxy_url, kOptional<&decode_absolute_url>>("proxyUrl", "proxy-url"),

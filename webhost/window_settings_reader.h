@@ -5,6 +5,7 @@
 // key left out keeps the record's default.
 
 #include <array>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -39,6 +40,14 @@ inline base::Result<webhost::WindowAttributes> read_window_settings(const std::s
 // in two spellings can be refused (unless the value was parsed with every member kept, as
 // the text form does).
 base::Result<webhost::WindowAttributes> read_window_settings(const base::Json& object);
+
+// Readers of single values that window commands share with the settings.
+// "Dark" in any letter case is dark, any other text light; null follows the system.
+base::Result<std::optional<Theme>> read_theme(const base::Json& value);
+// A style name in any letter case; any other text is the visible style.
+base::Result<TitleBarStyle> read_title_bar_style(const base::Json& value);
+// {"effects": [names], "state"?, "radius"?, "color"?}.
+base::Result<WindowEffects> read_window_effects(const base::Json& value);
 
 // Sorts the `url` text: an absolute address with scheme http or https is external, one
 // with any other scheme a custom-scheme address, any other text a page path.

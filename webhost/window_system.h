@@ -5,7 +5,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "base/result.h"
 #include "webhost/image.h"
@@ -31,9 +34,25 @@ class Window {
   virtual void request_close() = 0;
   // Closes the window at once, without a close request.
   virtual void destroy() = 0;
-  // Creates a web view filling the window's client area and starts loading its first address.
+  // Creates a web view and starts loading its first address. Without bounds it fills the
+  // client area; with bounds it sits there, and a window may hold several.
   virtual base::Result<Webview*> create_webview(const WindowAttributes& attributes,
-                                                WebviewSpec spec) = 0;
+                                                WebviewSpec spec,
+                                                std::optional<WebviewBounds> bounds) = 0;
+  // Closes one of the window's web views now; its destruction is reported. Nothing happens
+  // for a label the window does not hold.
+  virtual void close_webview(std::string_view label) = 0;
+  // Moves the web view `label` of `from`, a window of the same window system, into this
+  // window, keeping its page.
+  virtual base::Status adopt_webview(Window& from, std::string_view label) = 0;
+
+  // The desktop around the window: its displays in the order the system lists them, the
+  // display the window is on and the primary display (empty when there is none).
+  virtual std::vector<Monitor> monitors() const = 0;
+  virtual std::optional<Monitor> current_monitor() const = 0;
+  virtual std::optional<Monitor> primary_monitor() const = 0;
+  // The mouse cursor on the desktop.
+  virtual PhysicalPoint cursor_position() const = 0;
 };
 
 // Something that happened to a window. Sizes and positions are physical pixels.

@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/gtk/gobject_ptr.h"
 #include "webhost/image.h"
@@ -29,14 +31,22 @@ class GtkAppWindow final : public webhost::Window {
   base::Status apply(const webhost::WindowChange& change) override;
   void request_close() override;
   void destroy() override;
-  base::Result<webhost::Webview*> create_webview(const webhost::WindowAttributes& attributes,
-                                                 webhost::WebviewSpec spec) override;
+  base::Result<webhost::Webview*> create_webview(
+      const webhost::WindowAttributes& attributes, webhost::WebviewSpec spec,
+      std::optional<webhost::WebviewBounds> bounds) override;
+  void close_webview(std::string_view label) override;
+  base::Status adopt_webview(webhost::Window& from, std::string_view label) override;
+  std::vector<webhost::Monitor> monitors() const override;
+  std::optional<webhost::Monitor> current_monitor() const override;
+  std::optional<webhost::Monitor> primary_monitor() const override;
+  webhost::PhysicalPoint cursor_position() const override;
 
   // Tells the application that the system theme changed.
   void report_theme(bool dark);
 
   GtkWindow* widget() const { return window_.get(); }
-  GtkWebview* webview() const { return webview_.get(); }
+  // The first web view, or null.
+  GtkWebview* webview() const { return webviews_.empty() ? nullptr : webviews_[0].get(); }
 
  private:
   static void on_destroy(GtkWidget* widget, gpointer self);
@@ -45,28 +55,46 @@ class GtkAppWindow final : public webhost::Window {
   static gboolean on_focus_out(GtkWidget*, GdkEvent*, gpointer self);
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
   static void on_scale(GObject*, GParamSpec*, gpointer self);
+  static void on_realize(GtkWidget*, gpointer self);
+  static void on_content_allocate(GtkWidget* content, GdkRectangle* area, gpointer self);
+  static gboolean follow_client_area(gpointer content);
   void connect_events();
   webhost::WindowEvent event(webhost::WindowEvent::Kind kind) const;
   void inner_size(webhost::WindowEvent& event) const;
   bool report(const webhost::WindowEvent& event);
-  void report_webview_destroyed();
+  std::unique_ptr<GtkWebview> release_webview(std::string_view label);
   double scale() const;
   void apply_size_limits();
   void apply_flags(const webhost::WindowChange& change);
   void apply_geometry(const webhost::WindowChange& change);
+  void apply_appearance(const webhost::WindowChange& change);
+  void apply_cursor(const webhost::WindowChange& change);
+  void apply_requests(const webhost::WindowChange& change);
+  void apply_input_shape();
+  void apply_functions();
+  void apply_cursor_grab();
+  void apply_background();
+  void apply_theme();
   void center();
 
   GtkWindowSystem& system_;
   std::string label_;
   GObjectPtr<GtkWindow> window_;
-  std::unique_ptr<GtkWebview> webview_;
+  // The client area: web views are its overlay children, each filling it or at its bounds.
+  GObjectPtr<GtkOverlay> content_;
+  std::vector<std::unique_ptr<GtkWebview>> webviews_;
+  int client_width_ = 0, client_height_ = 0;
+  bool follow_pending_ = false;
   // What GTK keeps no property for: the client-area limits in physical pixels, the two
   // title-bar buttons and a theme forced on this window.
-  std::optional<webhost::PhysicalSize> min_size_;
-  std::optional<webhost::PhysicalSize> max_size_;
+  webhost::SizeConstraints constraints_;
   bool maximizable_ = true;
   bool minimizable_ = true;
   std::optional<webhost::Theme> theme_;
+  // Settings kept as the window was told them: GTK shows some of them (cursor, background,
+  // input shape) and has nothing to show for others on this platform.
+  webhost::WindowState kept_;
+  GObjectPtr<GtkCssProvider> background_css_;
   // Last reported geometry, so that only changes are reported.
   uint32_t width_ = 0, height_ = 0;
   int32_t x_ = INT32_MIN, y_ = INT32_MIN;

@@ -1,6 +1,7 @@
 #include "platform/gtk/gtk_webview.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "platform/gtk/gtk_drag_drop.h"
@@ -23,8 +24,9 @@ GdkRGBA to_rgba(const webhost::Color& color, bool opaque) {
 
 }  // namespace
 
-GtkWebview::GtkWebview(GtkWindow* parent, WebKitWebContext* context,
+GtkWebview::GtkWebview(GtkOverlay* parent, WebKitWebContext* context,
                        const webhost::WindowAttributes& attributes, webhost::WebviewSpec spec,
+                       std::optional<webhost::WebviewBounds> bounds,
                        std::function<void()> on_destroyed)
     : spec_(std::move(spec)), on_destroyed_(std::move(on_destroyed)) {
   WebKitUserContentManager* content = webkit_user_content_manager_new();
@@ -44,7 +46,8 @@ GtkWebview::GtkWebview(GtkWindow* parent, WebKitWebContext* context,
     drag_drop_ = std::make_unique<DragDropTarget>(GTK_WIDGET(view_.get()), spec_.hooks.drag_drop);
   }
 
-  gtk_container_add(GTK_CONTAINER(parent), GTK_WIDGET(view_.get()));
+  place(bounds);
+  gtk_overlay_add_overlay(parent, GTK_WIDGET(view_.get()));
   gtk_widget_show(GTK_WIDGET(view_.get()));
   webkit_web_view_load_uri(view_.get(), spec_.url.c_str());
 }
@@ -76,18 +79,102 @@ webhost::WebviewState GtkWebview::state() const {
   const double scale = gtk_widget_get_scale_factor(widget);
   GtkAllocation area{};
   gtk_widget_get_allocation(widget, &area);
-  state.position = {static_cast<int32_t>(area.x * scale), static_cast<int32_t>(area.y * scale)};
+  // Overlay children have windows of their own, so the allocation's origin is not the
+  // position in the client area: translate to the container instead.
+  int x = 0, y = 0;
+  if (GtkWidget* parent = gtk_widget_get_parent(widget)) {
+    gtk_widget_translate_coordinates(widget, parent, 0, 0, &x, &y);
+  }
+  state.position = {static_cast<int32_t>(x * scale), static_cast<int32_t>(y * scale)};
   state.size = {static_cast<uint32_t>(area.width * scale),
                 static_cast<uint32_t>(area.height * scale)};
   state.zoom = webkit_web_view_get_zoom_level(view_.get());
+  state.visible = gtk_widget_get_visible(widget);
+  state.auto_resize = auto_resize_.has_value();
   return state;
 }
 
-// The view fills its window, so a position or size of its own is not applied: the window's
-// geometry decides both.
+// Bounds are margins from the container's top-left corner and a size request; without
+// bounds the view fills the container.
+void GtkWebview::place(std::optional<webhost::WebviewBounds> bounds) {
+  GtkWidget* widget = GTK_WIDGET(view_.get());
+  if (!bounds) {
+    bounds_.reset();
+    gtk_widget_set_halign(widget, GTK_ALIGN_FILL);
+    gtk_widget_set_valign(widget, GTK_ALIGN_FILL);
+    gtk_widget_set_margin_start(widget, 0);
+    gtk_widget_set_margin_top(widget, 0);
+    gtk_widget_set_size_request(widget, -1, -1);
+    return;
+  }
+  const double scale = gtk_widget_get_scale_factor(widget);
+  bounds_ = GdkRectangle{
+      static_cast<int>(bounds->position.x / scale), static_cast<int>(bounds->position.y / scale),
+      static_cast<int>(bounds->size.width / scale), static_cast<int>(bounds->size.height / scale)};
+  gtk_widget_set_halign(widget, GTK_ALIGN_START);
+  gtk_widget_set_valign(widget, GTK_ALIGN_START);
+  gtk_widget_set_margin_start(widget, std::max(0, bounds_->x));
+  gtk_widget_set_margin_top(widget, std::max(0, bounds_->y));
+  gtk_widget_set_size_request(widget, std::max(1, bounds_->width), std::max(1, bounds_->height));
+}
+
+void GtkWebview::move_to(GtkOverlay* parent) {
+  GtkWidget* widget = GTK_WIDGET(view_.get());
+  if (widget == nullptr) return;
+  g_object_ref(widget);
+  gtk_container_remove(GTK_CONTAINER(gtk_widget_get_parent(widget)), widget);
+  gtk_overlay_add_overlay(parent, widget);
+  g_object_unref(widget);
+}
+
+// The ratios are taken when auto-resize is switched on, from the bounds at that moment.
+void GtkWebview::set_auto_resize(bool on) {
+  auto_resize_.reset();
+  GtkWidget* widget = GTK_WIDGET(view_.get());
+  GtkWidget* parent = gtk_widget_get_parent(widget);
+  if (!on || parent == nullptr) return;
+  const int width = std::max(1, gtk_widget_get_allocated_width(parent));
+  const int height = std::max(1, gtk_widget_get_allocated_height(parent));
+  GtkAllocation area{};
+  gtk_widget_get_allocation(widget, &area);
+  const GdkRectangle box = bounds_.value_or(area);
+  const auto ratio = [](int part, int whole) {
+    return static_cast<float>(part) / static_cast<float>(whole);
+  };
+  auto_resize_ = Ratios{ratio(box.x, width), ratio(box.y, height), ratio(box.width, width),
+                        ratio(box.height, height)};
+}
+
+void GtkWebview::follow_client_area(int width, int height) {
+  if (!auto_resize_ || !view_ || !bounds_) return;
+  const double scale = gtk_widget_get_scale_factor(GTK_WIDGET(view_.get()));
+  // The ratio of a client-area side, in physical pixels.
+  const auto physical = [scale](float ratio, int side) {
+    return static_cast<double>(ratio) * static_cast<double>(side) * scale;
+  };
+  webhost::WebviewBounds bounds;
+  bounds.position = {static_cast<int32_t>(std::lround(physical(auto_resize_->x, width))),
+                     static_cast<int32_t>(std::lround(physical(auto_resize_->y, height)))};
+  bounds.size = {static_cast<uint32_t>(std::lround(physical(auto_resize_->width, width))),
+                 static_cast<uint32_t>(std::lround(physical(auto_resize_->height, height)))};
+  place(bounds);
+}
+
 base::Status GtkWebview::apply(const webhost::WebviewChange& change) {
   if (!view_) return base::fail("the web view " + label() + " no longer exists");
   WebKitWebView* view = view_.get();
+  GtkWidget* widget = GTK_WIDGET(view);
+  if (change.position || change.size) {
+    const auto now = state();
+    place(webhost::WebviewBounds{change.position.value_or(now.position),
+                                 change.size.value_or(now.size)});
+  }
+  if (change.auto_resize) set_auto_resize(*change.auto_resize);
+  if (change.visible) *change.visible ? gtk_widget_show(widget) : gtk_widget_hide(widget);
+  if (change.clear_browsing_data) {
+    WebKitWebsiteDataManager* data = webkit_web_view_get_website_data_manager(view);
+    webkit_website_data_manager_clear(data, WEBKIT_WEBSITE_DATA_ALL, 0, nullptr, nullptr, nullptr);
+  }
   if (change.url) webkit_web_view_load_uri(view, change.url->c_str());
   if (change.zoom) webkit_web_view_set_zoom_level(view, *change.zoom);
   if (change.background_color) {

@@ -1,12 +1,13 @@
 #pragma once
-// A WebKitWebView filling a GtkWindow: settings from the window attributes, the host's
-// custom schemes and page scripts, and the navigation, page-load, new-window, close and
-// drag-and-drop hooks.
+// A WebKitWebView in its window's overlay container, filling the client area or at bounds
+// of its own: settings from the window attributes, the host's custom schemes and page
+// scripts, and the navigation, page-load, new-window, close and drag-and-drop hooks.
 
 #include <webkit2/webkit2.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/gtk/gobject_ptr.h"
@@ -22,9 +23,9 @@ class GtkWebview final : public webhost::Webview {
  public:
   // `on_destroyed` is called once when the view is destroyed (the page closed itself, or
   // close() was called), before the view is released.
-  GtkWebview(GtkWindow* parent, WebKitWebContext* context,
+  GtkWebview(GtkOverlay* parent, WebKitWebContext* context,
              const webhost::WindowAttributes& attributes, webhost::WebviewSpec spec,
-             std::function<void()> on_destroyed);
+             std::optional<webhost::WebviewBounds> bounds, std::function<void()> on_destroyed);
   ~GtkWebview() override;
 
   const std::string& label() const override { return spec_.label; }
@@ -42,9 +43,16 @@ class GtkWebview final : public webhost::Webview {
   static GtkWebview* from(WebKitWebView* view);
 
   bool alive() const { return static_cast<bool>(view_); }
+  GtkWidget* widget() const { return GTK_WIDGET(view_.get()); }
+  // Moves the view into another window's container.
+  void move_to(GtkOverlay* parent);
+  // Follows a new client-area size when auto-resize is on.
+  void follow_client_area(int width, int height);
 
  private:
   void apply_settings(const webhost::WindowAttributes& attributes);
+  void place(std::optional<webhost::WebviewBounds> bounds);
+  void set_auto_resize(bool on);
   void apply_background(const webhost::WindowAttributes& attributes);
   void install_scripts();
   void install_post_message();
@@ -69,6 +77,13 @@ class GtkWebview final : public webhost::Webview {
   // Requests of the current document left unanswered; gone (and released) with the view.
   std::shared_ptr<HeldRequests> held_ = std::make_shared<HeldRequests>();
   std::unique_ptr<DragDropTarget> drag_drop_;
+  // Where the view sits, in logical pixels of the client area; empty while it fills it.
+  std::optional<GdkRectangle> bounds_;
+  // Bounds as fractions of the client area, kept while auto-resize is on.
+  struct Ratios {
+    float x, y, width, height;
+  };
+  std::optional<Ratios> auto_resize_;
 };
 
 }  // namespace platform::gtk

@@ -30,7 +30,16 @@ GtkWindowSystem::~GtkWindowSystem() {
 base::Result<webhost::Window*> GtkWindowSystem::create_window(
     const webhost::WindowAttributes& attributes, const webhost::RgbaImage& icon) {
   windows_.push_back(std::make_unique<GtkAppWindow>(*this, attributes, icon));
-  return windows_.back().get();
+  GtkAppWindow* window = windows_.back().get();
+  // An owner window keeps its owned window above it.
+  if (attributes.parent) {
+    for (const auto& owner : windows_) {
+      if (owner->label() == *attributes.parent && owner.get() != window) {
+        gtk_window_set_transient_for(window->widget(), owner->widget());
+      }
+    }
+  }
+  return window;
 }
 
 base::Result<WebKitWebContext*> GtkWindowSystem::web_context_for(

@@ -44,7 +44,12 @@ WindowState initial_state(const webhost::WindowAttributes& a) {
   state.always_on_bottom = a.always_on_bottom;
   state.skip_taskbar = a.skip_taskbar;
   state.focusable = a.focusable;
+  state.visible_on_all_workspaces = a.visible_on_all_workspaces;
+  state.content_protected = a.content_protected;
+  state.shadow = a.shadow;
+  state.title_bar_style = a.title_bar_style;
   state.theme = a.theme.value_or(webhost::Theme::Light);
+  state.background_color = a.background_color;
   return state;
 }
 
@@ -75,7 +80,26 @@ constexpr StateCopy kStateCopies[] = {
     &copy_if_set<&WindowChange::always_on_bottom, &WindowState::always_on_bottom>,
     &copy_if_set<&WindowChange::skip_taskbar, &WindowState::skip_taskbar>,
     &copy_if_set<&WindowChange::focusable, &WindowState::focusable>,
+    &copy_if_set<&WindowChange::visible_on_all_workspaces, &WindowState::visible_on_all_workspaces>,
+    &copy_if_set<&WindowChange::content_protected, &WindowState::content_protected>,
+    &copy_if_set<&WindowChange::shadow, &WindowState::shadow>,
+    &copy_if_set<&WindowChange::ignore_cursor_events, &WindowState::ignore_cursor_events>,
+    &copy_if_set<&WindowChange::cursor_grab, &WindowState::cursor_grab>,
+    &copy_if_set<&WindowChange::cursor_visible, &WindowState::cursor_visible>,
+    &copy_if_set<&WindowChange::cursor_icon, &WindowState::cursor_icon>,
+    &copy_if_set<&WindowChange::title_bar_style, &WindowState::title_bar_style>,
+    &copy_if_set<&WindowChange::background_color, &WindowState::background_color>,
+    &copy_if_set<&WindowChange::constraints, &WindowState::constraints>,
 };
+
+// The fake desktop: one display without a taskbar.
+webhost::Monitor desktop_monitor() {
+  webhost::Monitor monitor;
+  monitor.name = "headless";
+  monitor.size = HeadlessWindowSystem::kDesktop;
+  monitor.work_area_size = HeadlessWindowSystem::kDesktop;
+  return monitor;
+}
 
 }  // namespace
 
@@ -84,7 +108,10 @@ HeadlessWebview::HeadlessWebview(webhost::WebviewSpec spec) : spec_(std::move(sp
 }
 
 base::Status HeadlessWebview::apply(const webhost::WebviewChange& change) {
+  applied_.push_back(change);
   if (change.url) state_.url = *change.url;
+  if (change.visible) state_.visible = *change.visible;
+  if (change.auto_resize) state_.auto_resize = *change.auto_resize;
   if (change.position) state_.position = *change.position;
   if (change.size) state_.size = *change.size;
   if (change.zoom) state_.zoom = *change.zoom;
@@ -112,14 +139,39 @@ HeadlessWindow::HeadlessWindow(HeadlessWindowSystem& system, webhost::WindowAttr
       icon_(std::move(icon)) {}
 
 base::Status HeadlessWindow::apply(const WindowChange& change) {
+  applied_.push_back(change);
   for (StateCopy copy : kStateCopies) copy(change, state_);
-  if (change.min_inner_size) min_size_ = *change.min_inner_size;
-  if (change.max_inner_size) max_size_ = *change.max_inner_size;
+  if (change.min_inner_size) {
+    min_size_ = *change.min_inner_size;
+    state_.constraints.min_width = min_size_ ? std::optional(min_size_->width) : std::nullopt;
+    state_.constraints.min_height = min_size_ ? std::optional(min_size_->height) : std::nullopt;
+  }
+  if (change.max_inner_size) {
+    max_size_ = *change.max_inner_size;
+    state_.constraints.max_width = max_size_ ? std::optional(max_size_->width) : std::nullopt;
+    state_.constraints.max_height = max_size_ ? std::optional(max_size_->height) : std::nullopt;
+  }
   if (change.theme) state_.theme = change.theme->value_or(webhost::Theme::Light);
   if (change.icon) icon_ = *change.icon;
   if (change.center) state_.inner_position = state_.outer_position = centred(state_.outer_size);
   if (change.focus) state_.focused = true;
   return {};
+}
+
+std::vector<webhost::Monitor> HeadlessWindow::monitors() const {
+  return {desktop_monitor()};
+}
+
+std::optional<webhost::Monitor> HeadlessWindow::current_monitor() const {
+  return desktop_monitor();
+}
+
+std::optional<webhost::Monitor> HeadlessWindow::primary_monitor() const {
+  return desktop_monitor();
+}
+
+webhost::PhysicalPoint HeadlessWindow::cursor_position() const {
+  return HeadlessWindowSystem::kCursor;
 }
 
 void HeadlessWindow::request_close() {
@@ -130,14 +182,37 @@ void HeadlessWindow::destroy() {
   system_.destroy(this);
 }
 
-base::Result<webhost::Webview*> HeadlessWindow::create_webview(const webhost::WindowAttributes&,
-                                                               webhost::WebviewSpec spec) {
+base::Result<webhost::Webview*> HeadlessWindow::create_webview(
+    const webhost::WindowAttributes&, webhost::WebviewSpec spec,
+    std::optional<webhost::WebviewBounds> bounds) {
   webviews_.push_back(std::make_unique<HeadlessWebview>(std::move(spec)));
   auto& webview = *webviews_.back();
-  webhost::WebviewChange fill;
-  fill.size = state_.inner_size;
-  (void)webview.apply(fill);
+  webhost::WebviewChange place;
+  place.position = bounds ? bounds->position : webhost::PhysicalPosition{};
+  place.size = bounds ? bounds->size : state_.inner_size;
+  (void)webview.apply(place);
   return static_cast<webhost::Webview*>(&webview);
+}
+
+std::unique_ptr<HeadlessWebview> HeadlessWindow::release_webview(std::string_view label) {
+  auto found = std::find_if(webviews_.begin(), webviews_.end(),
+                            [&](const auto& webview) { return webview->label() == label; });
+  if (found == webviews_.end()) return nullptr;
+  auto webview = std::move(*found);
+  webviews_.erase(found);
+  return webview;
+}
+
+void HeadlessWindow::close_webview(std::string_view label) {
+  auto webview = release_webview(label);
+  if (webview) system_.report_webview_destroyed(webview->label());
+}
+
+base::Status HeadlessWindow::adopt_webview(webhost::Window& from, std::string_view label) {
+  auto webview = static_cast<HeadlessWindow&>(from).release_webview(label);
+  if (!webview) return base::fail("the window " + from.label() + " holds no such web view");
+  webviews_.push_back(std::move(webview));
+  return {};
 }
 
 base::Result<webhost::Window*> HeadlessWindowSystem::create_window(
@@ -192,6 +267,10 @@ HeadlessWindow* HeadlessWindowSystem::find(std::string_view label) const {
     if (window->label() == label) return window.get();
   }
   return nullptr;
+}
+
+void HeadlessWindowSystem::report_webview_destroyed(const std::string& label) {
+  if (handler_ != nullptr) handler_->on_webview_destroyed(label);
 }
 
 bool HeadlessWindowSystem::report(const webhost::WindowEvent& event) {

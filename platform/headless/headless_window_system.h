@@ -38,6 +38,8 @@ class HeadlessWebview final : public webhost::Webview {
   const webhost::WebviewSpec& spec() const { return spec_; }
   const std::vector<std::string>& evaluated() const { return evaluated_; }
   const std::optional<webhost::Color>& background_color() const { return background_; }
+  // Every change applied, in order.
+  const std::vector<webhost::WebviewChange>& applied() const { return applied_; }
 
  private:
   void report(webhost::PageLoadEvent event) const;
@@ -45,6 +47,7 @@ class HeadlessWebview final : public webhost::Webview {
   webhost::WebviewSpec spec_;
   webhost::WebviewState state_;
   std::optional<webhost::Color> background_;
+  std::vector<webhost::WebviewChange> applied_;
   std::vector<std::string> evaluated_;
 };
 
@@ -58,10 +61,19 @@ class HeadlessWindow final : public webhost::Window {
   base::Status apply(const webhost::WindowChange& change) override;
   void request_close() override;
   void destroy() override;
-  base::Result<webhost::Webview*> create_webview(const webhost::WindowAttributes& attributes,
-                                                 webhost::WebviewSpec spec) override;
+  base::Result<webhost::Webview*> create_webview(
+      const webhost::WindowAttributes& attributes, webhost::WebviewSpec spec,
+      std::optional<webhost::WebviewBounds> bounds) override;
+  void close_webview(std::string_view label) override;
+  base::Status adopt_webview(webhost::Window& from, std::string_view label) override;
+  std::vector<webhost::Monitor> monitors() const override;
+  std::optional<webhost::Monitor> current_monitor() const override;
+  std::optional<webhost::Monitor> primary_monitor() const override;
+  webhost::PhysicalPoint cursor_position() const override;
 
   const webhost::WindowAttributes& attributes() const { return attributes_; }
+  // Every change applied, in order.
+  const std::vector<webhost::WindowChange>& applied() const { return applied_; }
   const webhost::RgbaImage& icon() const { return icon_; }
   // The size limits last applied; empty for none.
   const std::optional<webhost::PhysicalSize>& min_inner_size() const { return min_size_; }
@@ -72,6 +84,7 @@ class HeadlessWindow final : public webhost::Window {
 
  private:
   friend class HeadlessWindowSystem;
+  std::unique_ptr<HeadlessWebview> release_webview(std::string_view label);
 
   HeadlessWindowSystem& system_;
   webhost::WindowAttributes attributes_;
@@ -79,6 +92,7 @@ class HeadlessWindow final : public webhost::Window {
   webhost::RgbaImage icon_;
   std::optional<webhost::PhysicalSize> min_size_;
   std::optional<webhost::PhysicalSize> max_size_;
+  std::vector<webhost::WindowChange> applied_;
   std::vector<std::unique_ptr<HeadlessWebview>> webviews_;
 };
 
@@ -86,6 +100,8 @@ class HeadlessWindowSystem final : public webhost::WindowSystem {
  public:
   // The desktop the fake places windows on, for centring.
   static constexpr webhost::PhysicalSize kDesktop = {1920, 1080};
+  // Where the fake's mouse cursor rests.
+  static constexpr webhost::PhysicalPoint kCursor = {100, 200};
 
   base::Result<webhost::Window*> create_window(const webhost::WindowAttributes& attributes,
                                                const webhost::RgbaImage& icon) override;
@@ -100,6 +116,7 @@ class HeadlessWindowSystem final : public webhost::WindowSystem {
   void close(HeadlessWindow* window);
   // Reports the destruction of the window's web views and then of the window, and frees it.
   void destroy(HeadlessWindow* window);
+  void report_webview_destroyed(const std::string& label);
 
  private:
   std::function<void()> next_task();

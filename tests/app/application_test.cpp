@@ -131,6 +131,55 @@ TEST(Application, OnlyACommittedLoadDropsTheDocumentsListenersAndParkedData) {
   EXPECT_EQ(application.run(), 0);
 }
 
+TEST(Application, WindowsAndWebviewsThePageOpensAreWiredLikeItsOwnAndTheLastOneEndsTheLoop) {
+  auto made = build_headless(app::Builder{});
+  auto& windows = *made.windows;
+  auto& application = *made.application;
+
+  windows.post([&] {
+    webhost::WindowAttributes second;
+    second.label = "second";
+    second.url = {webhost::WindowUrl::Kind::App, "second.html"};
+    ASSERT_TRUE(application.open_window(second, true).ok());
+    webhost::WindowAttributes panel;
+    panel.label = "panel";
+    const webhost::WebviewBounds bounds{{10, 20}, {300, 200}};
+    ASSERT_TRUE(application.open_webview("second", panel, bounds).ok());
+    webhost::WindowAttributes bare;
+    bare.label = "bare";
+    ASSERT_TRUE(application.open_window(bare, false).ok());
+
+    const auto& main_spec = windows.find("main")->webview()->spec();
+    ASSERT_EQ(windows.find("second")->webviews().size(), 2u);
+    for (const auto& webview : windows.find("second")->webviews()) {
+      const auto& spec = webview->spec();
+      EXPECT_EQ(spec.scripts.size(), main_spec.scripts.size()) << spec.label;
+      EXPECT_EQ(spec.schemes.size(), main_spec.schemes.size()) << spec.label;
+      EXPECT_TRUE(spec.hooks.post_message) << spec.label;
+    }
+    EXPECT_EQ(windows.find("second")->webviews()[1]->state().position, bounds.position);
+    EXPECT_TRUE(windows.find("bare")->webviews().empty());
+    const auto& registry = application.registry();
+    EXPECT_EQ(registry.window_labels(), (std::vector<std::string>{"bare", "main", "second"}));
+    EXPECT_EQ(*registry.window_of("panel"), "second");
+    EXPECT_TRUE(registry.made_with_window("second"));
+    EXPECT_FALSE(registry.made_with_window("panel"));
+    EXPECT_EQ(application.open_webview("nowhere", panel, bounds).message(), "window not found");
+
+    // Moved to another window, the web view keeps its page and calls from there.
+    ASSERT_TRUE(application.move_webview("panel", "main").ok());
+    ASSERT_EQ(windows.find("main")->webviews().size(), 2u);
+    EXPECT_EQ(windows.find("main")->webviews()[1]->label(), "panel");
+    EXPECT_EQ(windows.find("second")->webviews().size(), 1u);
+    EXPECT_EQ(*registry.window_of("panel"), "main");
+    EXPECT_EQ(application.bridge().find_slot("panel")->window_label(), "main");
+
+    for (const char* label : {"main", "second", "bare"}) windows.find(label)->destroy();
+  });
+  EXPECT_EQ(application.run(), 0);
+  EXPECT_TRUE(windows.windows().empty());
+}
+
 TEST(Context, CarriesPackageInformationShellSettingsAndTheDefaultIcon) {
   auto context = app::build_context();
   ASSERT_TRUE(context.ok()) << context.message();

@@ -20,7 +20,7 @@ class RecordingWebview : public WebviewHandle {
   explicit RecordingWebview(std::string label) : label_(std::move(label)) {}
 
   const std::string& label() const override { return label_; }
-  const std::string& window_label() const override { return label_; }
+  std::string window_label() const override { return label_; }
   base::Status evaluate_script(std::string script) override {
     std::lock_guard lock(mutex_);
     scripts_.push_back(std::move(script));

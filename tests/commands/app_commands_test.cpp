@@ -27,9 +27,18 @@ class RecordingWindow final : public webhost::Window {
   void request_close() override {}
   void destroy() override {}
   base::Result<webhost::Webview*> create_webview(const webhost::WindowAttributes&,
-                                                 webhost::WebviewSpec) override {
+                                                 webhost::WebviewSpec,
+                                                 std::optional<webhost::WebviewBounds>) override {
     return base::fail("no web views here");
   }
+  void close_webview(std::string_view) override {}
+  base::Status adopt_webview(webhost::Window&, std::string_view) override {
+    return base::fail("no web views here");
+  }
+  std::vector<webhost::Monitor> monitors() const override { return {}; }
+  std::optional<webhost::Monitor> current_monitor() const override { return std::nullopt; }
+  std::optional<webhost::Monitor> primary_monitor() const override { return std::nullopt; }
+  webhost::PhysicalPoint cursor_position() const override { return {}; }
 
   std::vector<webhost::WindowChange> changes;
   std::optional<std::string> refusal;

@@ -26,11 +26,16 @@ ARTIFACTS = os.environ.get("VELMORA_ARTIFACTS", os.path.join(HERE, "artifacts"))
 
 class PageServer:
     """Serves a folder of pages (tests/e2e/pages) under /desktop/ and keeps what pages POST
-    to /report/NAME. A GET of a path ending in /nocontent is answered 204 No Content."""
+    to /report/NAME. A GET of a path ending in /nocontent is answered 204 No Content.
+
+    A test hands a page work through queues: push(NAME, value) appends to a queue, and a
+    page's GET /next/NAME?index=N is answered with the queue's item N as JSON once it is
+    there (the request waits until then)."""
 
     def __init__(self, pages=PAGES):
         self.pages = pages
         self.reports = {}
+        self.queues = {}
         self.requests = []
         self._changed = threading.Condition()
         self._server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), self._handler())
@@ -60,11 +65,30 @@ class PageServer:
 
             def do_GET(self):
                 server._record(self.path)
+                if self.path.startswith("/next/"):
+                    return self._send_next()
                 if urllib.parse.urlsplit(self.path).path.endswith("/nocontent"):
                     self.send_response(204)
                     self.end_headers()
                     return
                 super().do_GET()
+
+            def _send_next(self):
+                parts = urllib.parse.urlsplit(self.path)
+                name = parts.path.rsplit("/", 1)[-1]
+                index = int(urllib.parse.parse_qs(parts.query).get("index", ["0"])[0])
+                try:
+                    item = server._next(name, index)
+                except TimeoutError:
+                    self.send_response(504)
+                    self.end_headers()
+                    return
+                body = json.dumps(item).encode()
+                self.send_response(200)
+                self.send_header("Content-Type", "application/json")
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
 
             def do_POST(self):
                 length = int(self.headers.get("Content-Length", 0))
@@ -98,6 +122,22 @@ class PageServer:
         with self._changed:
             self.reports.setdefault(name, []).append(value)
             self._changed.notify_all()
+
+    def push(self, name, value):
+        """Appends a value to the queue NAME, for the page that waits for it."""
+        with self._changed:
+            self.queues.setdefault(name, []).append(value)
+            self._changed.notify_all()
+
+    def _next(self, name, index, timeout=300.0):
+        deadline = time.monotonic() + timeout
+        with self._changed:
+            while len(self.queues.get(name, [])) <= index:
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    raise TimeoutError(name)
+                self._changed.wait(left)
+            return self.queues[name][index]
 
     def count(self, name):
         """How many reports have arrived under this name so far. Take it before the action
@@ -210,9 +250,11 @@ class HostTestCase(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
+        # Every class runs under a window manager (openbox), as a user's desktop does, so that
+        # window states reach the window and show from outside.
         # Class cleanups run even when a later step of the set-up fails, so a display is never
         # left running, nor DISPLAY pointing at it, for the classes that follow.
-        cls.display = xsession.VirtualDisplay().__enter__()
+        cls.display = xsession.VirtualDisplay(window_manager=True).__enter__()
         cls.addClassCleanup(cls.display.__exit__, None, None, None)
         cls.server = PageServer().__enter__()
         cls.addClassCleanup(cls.server.__exit__, None, None, None)

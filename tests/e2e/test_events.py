@@ -12,7 +12,7 @@ from harness import HostRun, HostTestCase, context_for, temporary_folder, xsessi
 DRAG_SOURCE = os.environ.get("VELMORA_DRAG_SOURCE", "")
 EVENT_GRANTS = {"capabilities": [{"identifier": "events", "windows": ["main"], "local": True,
                                   "permissions": ["core:event:default"]}]}
-WINDOW = (300, 60)  # where the test windows are placed on the screen
+WINDOW = (300, 60)  # where the test windows' frames are placed on the screen
 ENTER, OVER, DROP = "corvane://drag-enter", "corvane://drag-over", "corvane://drag-drop"
 
 
@@ -95,7 +95,13 @@ class EventsTest(HostTestCase):
             self.server.wait_report("navigated", count=navigated)
             self.assertEqual(host.close(), 0, host.stderr())
 
-    def finish_drag_at(self, point, first):
+    @staticmethod
+    def client_origin(host):
+        """Where the window's client area starts on the screen: the window manager's frame
+        lies around it."""
+        return xsession.window_geometry(host.window)[:2]
+
+    def finish_drag_at(self, point, first, origin):
         """With the button held near `point`: waits until the window has the dragged paths
         (its drag-enter), then makes the one move onto `point` and waits until the window
         reports the pointer there. The drop lands at the last position the window answered,
@@ -112,7 +118,7 @@ class EventsTest(HostTestCase):
                                                 after=first, timeout=5)
         self.assertIsNotNone(entered, self.server.reports_after("drag", first))
         xsession.move_pointer(*point)
-        position = {"x": point[0] - WINDOW[0], "y": point[1] - WINDOW[1]}
+        position = {"x": point[0] - origin[0], "y": point[1] - origin[1]}
         over = self.server.wait_matching(
             "drag", lambda seen: seen["event"] == OVER and seen["payload"]["position"] == position,
             after=first)
@@ -130,8 +136,9 @@ class EventsTest(HostTestCase):
             try:
                 xsession.find_window("drag source", pid=source.pid,
                                      alive=lambda: source.poll() is None)
+                origin = self.client_origin(host)
                 xsession.drag((60, 60), (point[0] - 1, point[1]),
-                              before_release=lambda: self.finish_drag_at(point, first))
+                              before_release=lambda: self.finish_drag_at(point, first, origin))
                 dropped = self.server.wait_matching("drag", lambda seen: seen["event"] == DROP,
                                                     after=first)
             finally:
@@ -146,7 +153,8 @@ class EventsTest(HostTestCase):
         self.assertEqual(enter["payload"]["paths"], [dropped_file])
         self.assertEqual(drop["payload"]["paths"], [dropped_file])
         # The drop point in the web view's client area: the screen point less the window's.
-        self.assertEqual(drop["payload"]["position"], {"x": 700 - 300, "y": 360 - 60})
+        self.assertEqual(drop["payload"]["position"],
+                         {"x": point[0] - origin[0], "y": point[1] - origin[1]})
         self.assertIn("corvane://drag-over", events)
         self.assertEqual(drop["pageSaw"], [])
         # Raised by the web view: web view events of "main", not events of the window alone.
@@ -173,7 +181,8 @@ class EventsTest(HostTestCase):
                                 for name in ("page-drag-ready", "page-dragover", "page-drop"))
         with temporary_folder() as data_home, self.host("page-drag.html", data_home) as host:
             page = self.server.wait_report("page-drag-ready", count=ready)
-            start = source or (WINDOW[0] + page["link"]["x"], WINDOW[1] + page["link"]["y"])
+            origin = self.client_origin(host)
+            start = source or (origin[0] + page["link"]["x"], origin[1] + page["link"]["y"])
             xsession.drag(start, point,
                           before_release=lambda: self.hold_until_the_page_has_the_drag(point, held))
             seen = self.server.wait_report("page-drop", count=dropped)

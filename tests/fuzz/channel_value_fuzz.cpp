@@ -20,7 +20,7 @@ namespace {
 class SilentWebview : public bridge::WebviewHandle {
  public:
   const std::string& label() const override { return label_; }
-  const std::string& window_label() const override { return label_; }
+  std::string window_label() const override { return label_; }
   base::Status evaluate_script(std::string) override { return {}; }
 
  private:

@@ -91,6 +91,8 @@ base::Status apply_assets(const base::Json& test, app::Context& context) {
 base::Result<app::Context> build_test_context(const base::Json& test) {
   auto context = app::build_context();
   if (!context) return context;
+  // Tests may add web views to existing windows.
+  context->config.build.child_webviews = true;
   for (auto apply :
        {&apply_front_end, &apply_windows, &apply_assets, &apply_capabilities, &apply_body_limit}) {
     if (auto applied = apply(test, *context); !applied) return applied.error();

@@ -87,7 +87,7 @@ TEST(HeadlessWindow, WebviewsAreReportedGoneBeforeTheirWindow) {
     webhost::WebviewSpec spec;
     spec.label = "main";
     spec.url = "https://example.com/";
-    auto* webview = *window->create_webview(attributes(), spec);
+    auto* webview = *window->create_webview(attributes(), spec, std::nullopt);
     EXPECT_EQ(webview->state().size, (PhysicalSize{1200, 800})) << "it fills the window";
     webhost::WebviewChange change;
     change.url = "https://example.com/next";

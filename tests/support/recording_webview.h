@@ -15,7 +15,7 @@ class RecordingWebview : public bridge::WebviewHandle {
   explicit RecordingWebview(std::string label) : label_(std::move(label)) {}
 
   const std::string& label() const override { return label_; }
-  const std::string& window_label() const override { return label_; }
+  std::string window_label() const override { return label_; }
   base::Status evaluate_script(std::string script) override {
     if (failure) return base::fail(*failure);
     scripts.push_back(std::move(script));
