@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/gtk/gtk_download_bar.h"
 #include "platform/gtk/gtk_webview.h"
 #include "platform/gtk/gtk_window_system.h"
 
@@ -96,6 +97,7 @@ base::Result<webhost::Webview*> GtkAppWindow::create_webview(
   if (!context) return context.error();
   webview_ = std::make_unique<GtkWebview>(window_.get(), *context, attributes, std::move(spec),
                                           [this] { report_webview_destroyed(); });
+  attach_download_bar(window_.get());
   return static_cast<webhost::Webview*>(webview_.get());
 }
 
