@@ -41,6 +41,12 @@ std::string with_reason(std::string_view text, std::string_view reason) {
   return std::string(text) + ": " + std::string(reason_or_unknown(reason));
 }
 
+// `text` with `placeholder` replaced by `value`.
+void filled(std::string& text, std::string_view placeholder, const std::string& value) {
+  const std::size_t at = text.find(placeholder);
+  if (at != std::string::npos) text.replace(at, placeholder.size(), value);
+}
+
 }  // namespace
 
 std::string download_status_text(DownloadState state, std::string_view reason) {
@@ -58,6 +64,14 @@ std::string download_log_line(std::string_view name, DownloadState state, std::s
 std::string download_open_failed_line(std::string_view name, std::string_view reason) {
   return one_line("download: " + std::string(name) + " " +
                   with_reason(kDownloadBarTexts.open_failed, reason));
+}
+
+std::optional<std::string> download_shortfall(uint64_t received, uint64_t expected, bool encoded) {
+  if (encoded || expected == 0 || received >= expected) return std::nullopt;
+  std::string reason(kDownloadBarTexts.cut_short);
+  filled(reason, "{received}", std::to_string(received));
+  filled(reason, "{expected}", std::to_string(expected));
+  return reason;
 }
 
 std::optional<double> download_fraction(double estimated, uint64_t expected_length) {

@@ -12,6 +12,8 @@ namespace {
 
 // The window's box of rows, held by the window under this key.
 constexpr char kBarKey[] = "velmora-download-bar";
+// A download's row, named by the download while the row lives.
+constexpr char kRowKey[] = "velmora-download-row";
 
 using webhost::DownloadState;
 using webhost::kDownloadBarTexts;
@@ -21,7 +23,6 @@ struct Row {
   GObjectPtr<WebKitDownload> download;
   std::string name;
   std::string path;
-  bool failed = false;
   GtkWidget* widget = nullptr;
   GtkLabel* status = nullptr;
   GtkProgressBar* progress = nullptr;
@@ -116,21 +117,10 @@ void on_received(WebKitDownload* download, guint64, gpointer data) {
   }
 }
 
-void on_failed(WebKitDownload*, GError* error, gpointer data) {
-  auto* row = static_cast<Row*>(data);
-  row->failed = true;
-  show_ended(*row, DownloadState::Failed, error ? error->message : "");
-}
-
-// Also emitted after "failed": the row then keeps its failure.
-void on_finished(WebKitDownload*, gpointer data) {
-  auto* row = static_cast<Row*>(data);
-  if (!row->failed) show_ended(*row, DownloadState::Finished, {});
-}
-
 void free_row(gpointer data) {
   auto* row = static_cast<Row*>(data);
   g_signal_handlers_disconnect_by_data(row->download.get(), row);
+  g_object_set_data(G_OBJECT(row->download.get()), kRowKey, nullptr);
   delete row;
 }
 
@@ -163,14 +153,10 @@ Row* make_row(WebKitDownload* download, const std::string& name, const std::stri
   }
   gtk_widget_show_all(row->widget);
   for (GtkWidget* later : {row->open, row->show_in_folder, row->close}) gtk_widget_hide(later);
-  g_object_set_data_full(G_OBJECT(row->widget), "velmora-download-row", row, &free_row);
-  return row;
-}
-
-void follow(WebKitDownload* download, Row* row) {
+  g_object_set_data_full(G_OBJECT(row->widget), kRowKey, row, &free_row);
+  g_object_set_data(G_OBJECT(download), kRowKey, row);
   g_signal_connect(download, "received-data", G_CALLBACK(&on_received), row);
-  g_signal_connect(download, "failed", G_CALLBACK(&on_failed), row);
-  g_signal_connect(download, "finished", G_CALLBACK(&on_finished), row);
+  return row;
 }
 
 }  // namespace
@@ -200,9 +186,15 @@ void show_in_download_bar(WebKitDownload* download, const std::string& name,
   GtkBox* bar = bar_of(window_of(download));
   if (bar == nullptr) return;
   Row* row = make_row(download, name, path);
-  follow(download, row);
   gtk_box_pack_start(bar, row->widget, FALSE, FALSE, 0);
   reveal_if_any(bar);
+}
+
+void show_download_ended(WebKitDownload* download, webhost::DownloadState state,
+                         std::string_view reason) {
+  if (auto* row = static_cast<Row*>(g_object_get_data(G_OBJECT(download), kRowKey))) {
+    show_ended(*row, state, reason);
+  }
 }
 
 }  // namespace platform::gtk

@@ -11,6 +11,9 @@
 #include <webkit2/webkit2.h>
 
 #include <string>
+#include <string_view>
+
+#include "webhost/download_status.h"
 
 namespace platform::gtk {
 
@@ -19,9 +22,14 @@ namespace platform::gtk {
 void attach_download_bar(GtkWindow* window);
 
 // Shows `download`, named `name` and saved at `path`, in the bar of the window that holds the
-// web view it came from, and follows it until it finishes or fails. Nothing happens when that
-// window has no bar (or the download has no web view).
+// web view it came from, running, and follows its progress. Nothing happens when that window
+// has no bar (or the download has no web view).
 void show_in_download_bar(WebKitDownload* download, const std::string& name,
                           const std::string& path);
+
+// Shows how `download` ended (Finished or Failed, with `reason`) in its row, if it has one.
+// The caller decides the outcome: a body cut short is reported finished by the connection.
+void show_download_ended(WebKitDownload* download, webhost::DownloadState state,
+                         std::string_view reason = {});
 
 }  // namespace platform::gtk

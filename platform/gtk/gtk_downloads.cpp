@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "platform/gtk/gtk_download_bar.h"
 #include "webhost/download_status.h"
@@ -35,6 +37,7 @@ bool path_taken(const std::string& path) {
 // What a download is called in its log lines: the name of its file once it has one, the
 // address asked for before that.
 constexpr char kNameKey[] = "velmora-download-name";
+// The reason a download failed with, kept until "finished" reports it.
 constexpr char kFailedKey[] = "velmora-download-failed";
 
 std::string name_of(WebKitDownload* download) {
@@ -67,22 +70,45 @@ gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpoin
   return TRUE;
 }
 
-// The log handlers run after the bar's, so a logged change is already shown.
-void on_failed(WebKitDownload* download, GError* error, gpointer) {
-  g_object_set_data(G_OBJECT(download), kFailedKey, GINT_TO_POINTER(1));
-  log_change(download, webhost::DownloadState::Failed, error ? error->message : "");
+// Why a download the connection calls finished is short of its announced length, if it is.
+std::optional<std::string> shortfall_of(WebKitDownload* download) {
+  WebKitURIResponse* response = webkit_download_get_response(download);
+  if (response == nullptr) return std::nullopt;
+  SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
+  const char* encoding =
+      headers ? soup_message_headers_get_one(headers, "Content-Encoding") : nullptr;
+  const bool encoded = encoding != nullptr && g_ascii_strcasecmp(encoding, "identity") != 0;
+  return webhost::download_shortfall(webkit_download_get_received_data_length(download),
+                                     webkit_uri_response_get_content_length(response), encoded);
 }
 
-// Also emitted after "failed", which has said it all.
+// The end of a download, shown and then logged.
+void report_end(WebKitDownload* download, webhost::DownloadState state,
+                std::string_view reason = {}) {
+  show_download_ended(download, state, reason);
+  log_change(download, state, reason);
+}
+
+// Remembers the failure; "finished" follows and reports it.
+void on_failed(WebKitDownload* download, GError* error, gpointer) {
+  const std::string reason = error ? error->message : "";
+  g_object_set_data_full(G_OBJECT(download), kFailedKey, g_strdup(reason.c_str()), g_free);
+}
+
 void on_finished(WebKitDownload* download, gpointer) {
-  if (g_object_get_data(G_OBJECT(download), kFailedKey) != nullptr) return;
-  log_change(download, webhost::DownloadState::Finished);
+  if (auto* reason = static_cast<const char*>(g_object_get_data(G_OBJECT(download), kFailedKey))) {
+    report_end(download, webhost::DownloadState::Failed, reason);
+  } else if (auto shortfall = shortfall_of(download)) {
+    report_end(download, webhost::DownloadState::Failed, *shortfall);
+  } else {
+    report_end(download, webhost::DownloadState::Finished);
+  }
 }
 
 void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) {
   g_signal_connect(download, "decide-destination", G_CALLBACK(&on_decide_destination), nullptr);
-  g_signal_connect_after(download, "failed", G_CALLBACK(&on_failed), nullptr);
-  g_signal_connect_after(download, "finished", G_CALLBACK(&on_finished), nullptr);
+  g_signal_connect(download, "failed", G_CALLBACK(&on_failed), nullptr);
+  g_signal_connect(download, "finished", G_CALLBACK(&on_finished), nullptr);
 }
 
 }  // namespace

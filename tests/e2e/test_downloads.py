@@ -42,8 +42,11 @@ class DownloadBarTest(HostTestCase):
         after = self.server.count("viewport")
         with temporary_folder() as home:
             with self.run_host(home, "truncated?name=cut.txt") as host:
+                # The connection calls the download finished; the missing bytes make it a failure.
                 failure = host.wait_log(r"^download: cut\.txt failed: (.+)$")
-                self.assertTrue(failure.group(1).strip(), host.stderr())
+                half, announced = len(ATTACHMENT) // 2, 2 * len(ATTACHMENT)
+                self.assertEqual(failure.group(1),
+                                 f"the connection ended after {half} of {announced} bytes")
                 self.wait_bar_shown(host, after)
                 xsession.screenshot(artifact("download-bar-failed.png"), host.window)
                 self.assertNotIn("download: cut.txt finished", host.stderr())

@@ -38,6 +38,29 @@ TEST(DownloadStatusTest, TheBarAndTheLogSayTheSameChange) {
             "download: a.bin could not be opened: no handler for text");
 }
 
+TEST(DownloadStatusTest, ABodyShorterThanAnnouncedIsAFailure) {
+  struct Case {
+    uint64_t received;
+    uint64_t expected;
+    bool encoded;
+    std::optional<std::string> reason;
+    const char* why;
+  };
+  const Case cases[] = {
+      {98304, 196608, false, "the connection ended after 98304 of 196608 bytes",
+       "the connection dropped mid-body"},
+      {0, 10, false, "the connection ended after 0 of 10 bytes", "nothing of the body came"},
+      {196608, 196608, false, std::nullopt, "the whole body"},
+      {200, 100, false, std::nullopt, "more than announced is not short"},
+      {5000, 0, false, std::nullopt, "no length was announced"},
+      {0, 0, false, std::nullopt, "an empty file without a length"},
+      {50, 100, true, std::nullopt, "an encoded body's length counts other bytes"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(download_shortfall(c.received, c.expected, c.encoded), c.reason) << c.why;
+  }
+}
+
 TEST(DownloadStatusTest, TheBarPulsesOnlyWhenTheLengthIsUnknown) {
   EXPECT_EQ(download_fraction(0.25, 1000), 0.25);
   EXPECT_EQ(download_fraction(1.5, 1000), 1.0) << "more than announced still shows a full bar";
