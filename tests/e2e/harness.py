@@ -33,7 +33,8 @@ class PageServer:
     to /report/NAME. A GET of a path ending in /nocontent is answered 204 No Content. Two
     paths answer ATTACHMENT as a file to download, named as the query's `name` says:
     /held sends the first half, then waits until `release_held` is set before the rest;
-    /truncated announces twice its length, sends half and drops the connection."""
+    /truncated announces twice its length, sends half, waits for `release_held` as well and
+    drops the connection."""
 
     def __init__(self, pages=PAGES):
         self.pages = pages
@@ -99,6 +100,7 @@ class PageServer:
                 self.send_attachment_head(2 * len(ATTACHMENT))
                 self.wfile.write(ATTACHMENT[:len(ATTACHMENT) // 2])
                 self.wfile.flush()
+                server.release_held.wait(timeout=120)
                 self.close_connection = True
 
             def do_POST(self):
