@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/gtk/gtk_download_bar.h"
 #include "platform/gtk/gtk_webview.h"
 #include "platform/gtk/gtk_window_system.h"
 #include "platform/gtk/x11_window.h"
@@ -159,6 +160,7 @@ GtkAppWindow::GtkAppWindow(GtkWindowSystem& system, const webhost::WindowAttribu
   g_object_set_data(G_OBJECT(content_.get()), kWindowKey, this);
   g_signal_connect(content_.get(), "size-allocate", G_CALLBACK(&GtkAppWindow::on_content_allocate),
                    this);
+  attach_download_bar(window);
   g_signal_connect(window, "destroy", G_CALLBACK(&GtkAppWindow::on_destroy), this);
   connect_events();
   if (attributes.visible) gtk_widget_show_all(GTK_WIDGET(window));

@@ -18,6 +18,7 @@
 #include "commands/command.h"
 #include "commands/resources/resource_tables.h"
 #include "tests/support/recording_webview.h"
+#include "tests/support/recording_window_host.h"
 #include "webhost/window_registry.h"
 
 namespace commands {
@@ -63,46 +64,7 @@ class CommandTest : public ::testing::Test {
   bridge::EventHub hub;
   std::shared_ptr<bridge::ChannelDataQueue> queue = std::make_shared<bridge::ChannelDataQueue>();
   base::TaskPool pool;
-  // A window host that records what is asked of it and runs the deferred tasks on demand.
-  struct RecordingHost final : WindowHost {
-    base::Status open_window(const webhost::WindowAttributes& attributes,
-                             bool with_webview) override {
-      opened.push_back({attributes, with_webview});
-      return {};
-    }
-    base::Status open_webview(const std::string& window_label,
-                              const webhost::WindowAttributes& attributes,
-                              const webhost::WebviewBounds& bounds) override {
-      placed.push_back({window_label, attributes, bounds});
-      return {};
-    }
-    base::Status move_webview(const std::string& label, const std::string& window_label) override {
-      moved.push_back({label, window_label});
-      return {};
-    }
-    bool child_webviews() const override { return child_webviews_on; }
-    void later(std::function<void()> task) override { tasks.push_back(std::move(task)); }
-    void run_later() {
-      for (auto tasks_now = std::exchange(tasks, {}); auto& task : tasks_now) task();
-    }
-
-    struct Opened {
-      webhost::WindowAttributes attributes;
-      bool with_webview;
-    };
-    struct Placed {
-      std::string window_label;
-      webhost::WindowAttributes attributes;
-      webhost::WebviewBounds bounds;
-    };
-    std::vector<Opened> opened;
-    std::vector<Placed> placed;
-    std::vector<std::pair<std::string, std::string>> moved;  // web view, window
-    std::vector<std::function<void()>> tasks;
-    bool child_webviews_on = false;
-  };
-
-  RecordingHost host;
+  support::RecordingWindowHost host;
   ResourceTables resources;
   AppFacts facts{"Velmora", "0.1.0", "com.velmora.desktop", std::nullopt};
   Services services{registry, hub, queue, pool, resources, facts, host};

@@ -5,6 +5,7 @@ import contextlib
 import http.server
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -24,9 +25,16 @@ TEST_HOST = os.environ.get("VELMORA_TEST_HOST", "")
 ARTIFACTS = os.environ.get("VELMORA_ARTIFACTS", os.path.join(HERE, "artifacts"))
 
 
+ATTACHMENT = b"velmora attachment line\n" * 8192
+
+
 class PageServer:
     """Serves a folder of pages (tests/e2e/pages) under /desktop/ and keeps what pages POST
-    to /report/NAME. A GET of a path ending in /nocontent is answered 204 No Content.
+    to /report/NAME. A GET of a path ending in /nocontent is answered 204 No Content. Two
+    paths answer ATTACHMENT as a file to download, named as the query's `name` says:
+    /held sends the first half, then waits until `release_held` is set before the rest;
+    /truncated announces twice its length, sends half, waits for `release_held` as well and
+    drops the connection.
 
     A test hands a page work through queues: push(NAME, value) appends to a queue, and a
     page's GET /next/NAME?index=N is answered with the queue's item N as JSON once it is
@@ -37,6 +45,7 @@ class PageServer:
         self.reports = {}
         self.queues = {}
         self.requests = []
+        self.release_held = threading.Event()
         self._changed = threading.Condition()
         self._server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), self._handler())
         self.port = self._server.server_address[1]
@@ -71,6 +80,10 @@ class PageServer:
                     self.send_response(204)
                     self.end_headers()
                     return
+                answer = attachment_answers.get(urllib.parse.urlsplit(self.path).path)
+                if answer:
+                    answer(self)
+                    return
                 super().do_GET()
 
             def _send_next(self):
@@ -89,6 +102,30 @@ class PageServer:
                 self.send_header("Content-Length", str(len(body)))
                 self.end_headers()
                 self.wfile.write(body)
+
+            def send_attachment_head(self, length):
+                query = urllib.parse.parse_qs(urllib.parse.urlsplit(self.path).query)
+                name = query.get("name", ["attachment.txt"])[0]
+                self.send_response(200)
+                self.send_header("Content-Type", "application/octet-stream")
+                self.send_header("Content-Disposition", f'attachment; filename="{name}"')
+                self.send_header("Content-Length", str(length))
+                self.end_headers()
+
+            def send_held(self):
+                half = len(ATTACHMENT) // 2
+                self.send_attachment_head(len(ATTACHMENT))
+                self.wfile.write(ATTACHMENT[:half])
+                self.wfile.flush()
+                server.release_held.wait(timeout=120)
+                self.wfile.write(ATTACHMENT[half:])
+
+            def send_truncated(self):
+                self.send_attachment_head(2 * len(ATTACHMENT))
+                self.wfile.write(ATTACHMENT[:len(ATTACHMENT) // 2])
+                self.wfile.flush()
+                server.release_held.wait(timeout=120)
+                self.close_connection = True
 
             def do_POST(self):
                 length = int(self.headers.get("Content-Length", 0))
@@ -111,6 +148,10 @@ class PageServer:
             def log_message(self, *args):
                 pass
 
+        attachment_answers = {
+            "/desktop/held": Handler.send_held,
+            "/desktop/truncated": Handler.send_truncated,
+        }
         return Handler
 
     def _record(self, path):
@@ -232,6 +273,20 @@ class HostRun:
 
     def alive(self):
         return self.process.poll() is None
+
+    def wait_log(self, pattern, timeout=60.0):
+        """The first line the host wrote to standard error that matches the regular
+        expression `pattern` (its match object), waiting for it while the host runs."""
+        deadline = time.monotonic() + timeout
+        while True:
+            for line in self.stderr().splitlines():
+                found = re.search(pattern, line)
+                if found:
+                    return found
+            if time.monotonic() > deadline or not self.alive():
+                raise TimeoutError(f"no log line matching {pattern!r} within {timeout} s; "
+                                   f"the host said: {self.stderr()}")
+            time.sleep(0.1)
 
     def close(self, timeout=60):
         """Closes the window as its close button would and returns the exit status."""

@@ -13,7 +13,10 @@
 
 #include "bridge/channel.h"
 #include "bridge/protocol_names.h"
+#include "commands/app/app_facts.h"
 #include "commands/channel/channel_commands.h"
+#include "commands/resources/resource_tables.h"
+#include "tests/support/recording_window_host.h"
 
 namespace {
 
@@ -78,10 +81,14 @@ void fuzz_channel_value(const std::string& text,
 
 // The services the fetch command reads, with a fresh channel data queue.
 struct FetchServices {
-  explicit FetchServices(base::TaskPool& pool) : services{registry, hub, queue, pool} {}
+  explicit FetchServices(base::TaskPool& pool)
+      : services{registry, hub, queue, pool, resources, facts, host} {}
   webhost::WindowRegistry registry;
   bridge::EventHub hub;
   std::shared_ptr<bridge::ChannelDataQueue> queue = std::make_shared<bridge::ChannelDataQueue>();
+  commands::ResourceTables resources;
+  commands::AppFacts facts;
+  support::RecordingWindowHost host;
   commands::Services services;
 };
 
