@@ -13,7 +13,7 @@ WINDOW_COMMANDS = [
     "minimize", "unminimize", "set_fullscreen", "set_always_on_top", "set_decorations",
     "set_background_color", "create", "destroy", "close", "title", "inner_size",
     "primary_monitor", "cursor_position", "set_cursor_position", "start_dragging",
-    "internal_toggle_maximize",
+    "internal_toggle_maximize", "set_icon",
 ]
 WEBVIEW_COMMANDS = [
     "create_webview_window", "create_webview", "get_all_webviews", "webview_size",
@@ -24,7 +24,8 @@ WEBVIEW_COMMANDS = [
 def grant_window_commands():
     """A capability granting the window and web view commands above to every window."""
     commands = [f"plugin:window|{name}" for name in WINDOW_COMMANDS] + \
-               [f"plugin:webview|{name}" for name in WEBVIEW_COMMANDS] + ["plugin:event|listen"]
+               [f"plugin:webview|{name}" for name in WEBVIEW_COMMANDS] + \
+               ["plugin:event|listen", "plugin:image|new"]
     return {"capabilities": [{"identifier": "window-commands", "windows": ["*"], "local": True,
                               "permissions": [{"commands": commands}]}]}
 
@@ -48,6 +49,13 @@ def find_windows(title, pid):
                             "--name", "^" + re.escape(title) + "$"],
                            capture_output=True, text=True)
     return found.stdout.split()
+
+
+def icon_cardinals(window):
+    """The window's _NET_WM_ICON as numbers: width, height, then ARGB pixels, per icon."""
+    text = subprocess.run(["xprop", "-id", str(window), "-notype", "-f", "_NET_WM_ICON", "32c",
+                           " = $0+", "_NET_WM_ICON"], capture_output=True, text=True).stdout
+    return [int(part) for part in re.findall(r"\d+", text.partition("=")[2])]
 
 
 def frame_extents(window):
@@ -158,6 +166,21 @@ class WindowCommands(HostTestCase):
         self.assertEqual(page.run("plugin:window|set_title", label="nowhere", value="x"),
                          {"ok": False, "value": {"json": "window not found"}})
         self.assertEqual(xsession.window_title(window), "Renamed")
+        self.assertEqual(host.close(), 0, host.stderr())
+
+    def test_an_image_resource_becomes_the_window_icon(self):
+        host, page = self.start()
+        rgba = [0x11, 0x22, 0x33, 0xFF] * (16 * 16)
+        argb = 0xFF112233
+        self.assertNotIn(argb, icon_cardinals(host.window))
+        rid = page.ok("plugin:image|new", rgba=rgba, width=16, height=16)
+        page.ok("plugin:window|set_icon", value=rid)
+        icon = wait_for(lambda: [n for n in [icon_cardinals(host.window)] if argb in n],
+                        "the icon in _NET_WM_ICON")[0]
+        self.assertIn([16, 16] + [argb] * 4, [icon[i:i + 6] for i in range(len(icon) - 5)])
+        # An image whose bytes do not fit its size is refused and leaves the icon alone.
+        bad = page.ok("plugin:image|new", rgba=[1, 2, 3], width=16, height=16)
+        self.assertFalse(page.run("plugin:window|set_icon", value=bad)["ok"])
         self.assertEqual(host.close(), 0, host.stderr())
 
     def test_created_windows_are_real_their_pages_use_the_bridge_and_destroy_ends_them(self):
