@@ -89,12 +89,17 @@ base::Result<std::string> decode_absolute_url(const base::Json& value) {
 
 }  // namespace
 
-// Any text: "dark" in any letter case is dark, every other word light.
-base::Result<std::optional<Theme>> read_theme(const base::Json& value) {
-  if (value.is_null()) return std::optional<Theme>();
+base::Result<Theme> read_theme_name(const base::Json& value) {
   auto text = decode_string(value);
   if (!text) return text.error();
-  return std::optional(base::ascii::lowercase(*text) == "dark" ? Theme::Dark : Theme::Light);
+  return base::ascii::lowercase(*text) == "dark" ? Theme::Dark : Theme::Light;
+}
+
+base::Result<std::optional<Theme>> read_theme(const base::Json& value) {
+  if (value.is_null()) return std::optional<Theme>();
+  auto theme = read_theme_name(value);
+  if (!theme) return theme.error();
+  return std::optional(*theme);
 }
 
 // Any text: a style name in any letter case, every other word the visible style.

@@ -42,7 +42,9 @@ inline base::Result<webhost::WindowAttributes> read_window_settings(const std::s
 base::Result<webhost::WindowAttributes> read_window_settings(const base::Json& object);
 
 // Readers of single values that window commands share with the settings.
-// "Dark" in any letter case is dark, any other text light; null follows the system.
+// A theme's text: "dark" in any letter case is dark, any other text light.
+base::Result<Theme> read_theme_name(const base::Json& value);
+// As read_theme_name, and null follows the system (empty).
 base::Result<std::optional<Theme>> read_theme(const base::Json& value);
 // A style name in any letter case; any other text is the visible style.
 base::Result<TitleBarStyle> read_title_bar_style(const base::Json& value);

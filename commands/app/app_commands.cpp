@@ -5,12 +5,12 @@
 #include <memory>
 #include <optional>
 
-#include "base/ascii.h"
 #include "commands/app/app_facts.h"
 #include "commands/app/bundle_marker.h"
 #include "commands/image/image_resource.h"
 #include "commands/resources/resource_tables.h"
 #include "webhost/json_decode.h"
+#include "webhost/window_settings_reader.h"
 #include "webhost/window_state.h"
 
 namespace commands {
@@ -19,13 +19,6 @@ namespace {
 
 constexpr std::size_t kDataStoreIdLength = 16;
 constexpr std::string_view kExpectDataStoreId = "an array of 16 bytes";
-
-// "dark" in any letter case is dark, any other text light.
-base::Result<webhost::Theme> read_theme(const base::Json& value) {
-  auto text = webhost::decode_string(value);
-  if (!text) return text.error();
-  return base::ascii::lowercase(*text) == "dark" ? webhost::Theme::Dark : webhost::Theme::Light;
-}
 
 base::Result<std::vector<std::uint8_t>> read_data_store_id(const base::Json& value) {
   if (!value.is_array()) return webhost::invalid_type(value, kExpectDataStoreId);
@@ -41,7 +34,7 @@ struct ThemeArgs {
   std::optional<webhost::Theme> theme;  // absent or null: follow the system
 };
 constexpr std::array kThemeArgs = {
-    arg<&ThemeArgs::theme, read_theme>("theme"),
+    arg<&ThemeArgs::theme, webhost::read_theme_name>("theme"),
 };
 
 struct DockArgs {

@@ -48,13 +48,6 @@ constexpr std::array kCreateArgs = {
     arg<&CreateArgs::options, &read_window_options>("options"),
 };
 
-// set_theme's text: "dark" in any letter case is dark, any other text light.
-base::Result<webhost::Theme> read_theme_name(const base::Json& value) {
-  auto theme = webhost::read_theme(value);
-  if (!theme) return theme.error();
-  return theme->value_or(webhost::Theme::Light);
-}
-
 // Icons are image arguments: a resource id of the caller's table or RGBA data.
 using IconArgs = ValueArgs<webhost::RgbaImage>;
 constexpr const auto& kIconArgs = kValueArgs<webhost::RgbaImage, &read_image_argument>;
@@ -380,7 +373,7 @@ constexpr CommandDef kCommands[] = {
     value_setter<&C::title_bar_style, webhost::TitleBarStyle, &webhost::read_title_bar_style>(
         "set_title_bar_style"),
     command<set<Opt<webhost::Theme>, &set_member<&C::theme, Opt<webhost::Theme>>>,
-            kValueArgs<Opt<webhost::Theme>, &read_theme_name>>("set_theme"),
+            kValueArgs<Opt<webhost::Theme>, &webhost::read_theme_name>>("set_theme"),
     value_setter<&C::background_color, Opt<webhost::Color>, &webhost::read_color>(
         "set_background_color"),
     // Actions.
