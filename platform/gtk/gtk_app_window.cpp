@@ -9,6 +9,7 @@
 #include "platform/gtk/gtk_webview.h"
 #include "platform/gtk/gtk_window_system.h"
 #include "platform/gtk/x11_window.h"
+#include "webhost/take_labelled.h"
 
 namespace platform::gtk {
 
@@ -189,12 +190,7 @@ base::Result<webhost::Webview*> GtkAppWindow::create_webview(
 }
 
 std::unique_ptr<GtkWebview> GtkAppWindow::release_webview(std::string_view label) {
-  auto found = std::find_if(webviews_.begin(), webviews_.end(),
-                            [&](const auto& webview) { return webview->label() == label; });
-  if (found == webviews_.end()) return nullptr;
-  auto webview = std::move(*found);
-  webviews_.erase(found);
-  return webview;
+  return webhost::take_labelled(webviews_, label);
 }
 
 void GtkAppWindow::close_webview(std::string_view label) {

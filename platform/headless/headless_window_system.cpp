@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "webhost/take_labelled.h"
+
 namespace platform::headless {
 
 namespace {
@@ -195,12 +197,7 @@ base::Result<webhost::Webview*> HeadlessWindow::create_webview(
 }
 
 std::unique_ptr<HeadlessWebview> HeadlessWindow::release_webview(std::string_view label) {
-  auto found = std::find_if(webviews_.begin(), webviews_.end(),
-                            [&](const auto& webview) { return webview->label() == label; });
-  if (found == webviews_.end()) return nullptr;
-  auto webview = std::move(*found);
-  webviews_.erase(found);
-  return webview;
+  return webhost::take_labelled(webviews_, label);
 }
 
 void HeadlessWindow::close_webview(std::string_view label) {
