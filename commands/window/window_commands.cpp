@@ -156,46 +156,23 @@ constexpr CommandDef value_setter(std::string_view name) {
   return command<set<Value, &set_member<Member, Value>>, kValueArgs<Value, Reader>>(name);
 }
 
-WindowChange set_size(const SizeValue& size, const WindowState& state) {
-  WindowChange change;
-  change.inner_size = physical(size, state.scale_factor);
-  return change;
-}
-
-std::optional<webhost::PhysicalSize> physical_or_none(const std::optional<SizeValue>& size,
-                                                      double scale) {
+std::optional<webhost::PhysicalSize> physical(const std::optional<SizeValue>& size, double scale) {
   if (!size) return std::nullopt;
   return physical(*size, scale);
 }
 
-WindowChange set_min_size(const std::optional<SizeValue>& size, const WindowState& state) {
+// A change that sets `Member` to the value in the target window's physical pixels.
+template <auto Member, class Value>
+WindowChange set_physical(const Value& value, const WindowState& state) {
   WindowChange change;
-  change.min_inner_size = physical_or_none(size, state.scale_factor);
+  change.*Member = physical(value, state.scale_factor);
   return change;
 }
 
-WindowChange set_max_size(const std::optional<SizeValue>& size, const WindowState& state) {
-  WindowChange change;
-  change.max_inner_size = physical_or_none(size, state.scale_factor);
-  return change;
-}
-
-WindowChange set_size_constraints(const SizeLimitsValue& limits, const WindowState& state) {
-  WindowChange change;
-  change.constraints = physical(limits, state.scale_factor);
-  return change;
-}
-
-WindowChange set_position(const PositionValue& position, const WindowState& state) {
-  WindowChange change;
-  change.outer_position = physical(position, state.scale_factor);
-  return change;
-}
-
-WindowChange set_cursor_position(const PositionValue& position, const WindowState& state) {
-  WindowChange change;
-  change.cursor_position = physical(position, state.scale_factor);
-  return change;
+// The setter of a size, position or limits value read by `Reader`.
+template <auto Member, class Value, auto Reader>
+constexpr CommandDef geometry_setter(std::string_view name) {
+  return command<set<Value, &set_physical<Member, Value>>, kValueArgs<Value, Reader>>(name);
 }
 
 WindowChange set_attention(const std::optional<webhost::AttentionType>& type, const WindowState&) {
@@ -351,17 +328,13 @@ constexpr CommandDef kCommands[] = {
     flag_setter<&C::visible_on_all_workspaces>("set_visible_on_all_workspaces"),
     // Setters of a value.
     value_setter<&C::title, std::string, kText>("set_title"),
-    command<set<SizeValue, &set_size>, kValueArgs<SizeValue, &read_size_value>>("set_size"),
-    command<set<Opt<SizeValue>, &set_min_size>, kValueArgs<Opt<SizeValue>, &read_size_value>>(
-        "set_min_size"),
-    command<set<Opt<SizeValue>, &set_max_size>, kValueArgs<Opt<SizeValue>, &read_size_value>>(
-        "set_max_size"),
-    command<set<SizeLimitsValue, &set_size_constraints>,
-            kValueArgs<SizeLimitsValue, &read_size_limits>>("set_size_constraints"),
-    command<set<PositionValue, &set_position>, kValueArgs<PositionValue, &read_position_value>>(
-        "set_position"),
-    command<set<PositionValue, &set_cursor_position>,
-            kValueArgs<PositionValue, &read_position_value>>("set_cursor_position"),
+    geometry_setter<&C::inner_size, SizeValue, &read_size_value>("set_size"),
+    geometry_setter<&C::min_inner_size, Opt<SizeValue>, &read_size_value>("set_min_size"),
+    geometry_setter<&C::max_inner_size, Opt<SizeValue>, &read_size_value>("set_max_size"),
+    geometry_setter<&C::constraints, SizeLimitsValue, &read_size_limits>("set_size_constraints"),
+    geometry_setter<&C::outer_position, PositionValue, &read_position_value>("set_position"),
+    geometry_setter<&C::cursor_position, PositionValue, &read_position_value>(
+        "set_cursor_position"),
     value_setter<&C::cursor_icon, webhost::CursorIcon, &read_cursor_icon>("set_cursor_icon"),
     command<set_icon, kIconArgs>("set_icon"),
     command<set_overlay_icon, kOverlayIconArgs>("set_overlay_icon"),
