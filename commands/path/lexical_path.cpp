@@ -30,6 +30,12 @@ class Builder {
 
   void name(std::string_view name, bool parent = false) {
     names_.push_back({text_.size(), parent});
+    // A name such as "C:x" that ".." left first in a relative path would read back as a
+    // drive; ".\" in front keeps it a name, so the normal form names the same file.
+    if (text_.empty() && rules_.reads_as_prefix(name)) {
+      text_ += '.';
+      text_ += rules_.separator();
+    }
     const bool after_bare_drive = bare_drive_ && names_.size() == 1 && !rooted_;
     if (!text_.empty() && !rules_.is_separator(text_.back()) && !after_bare_drive) {
       text_ += rules_.separator();
@@ -72,6 +78,10 @@ bool is_bare_drive(const std::vector<Component>& components) {
 
 bool LexicalPath::is_separator(char c) const {
   return c == '/' || (style_ == PathStyle::Windows && c == '\\');
+}
+
+bool LexicalPath::reads_as_prefix(std::string_view name) const {
+  return style_ == PathStyle::Windows && parse_windows_prefix(name).has_value();
 }
 
 bool LexicalPath::ends_with_separator(std::string_view path) const {

@@ -39,6 +39,8 @@ class LexicalPath {
   char separator() const { return style_ == webhost::PathStyle::Windows ? '\\' : '/'; }
   // Whether `c` separates components outside a verbatim path.
   bool is_separator(char c) const;
+  // Whether a path that begins with `name` begins with a prefix ("C:" on Windows).
+  bool reads_as_prefix(std::string_view name) const;
   std::vector<Component> components(std::string_view path) const;
   // A drive with a root (C:\x), a network, device or verbatim prefix; "/x" on POSIX.
   bool is_absolute(std::string_view path) const;

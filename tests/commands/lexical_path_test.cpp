@@ -40,6 +40,8 @@ TEST(WindowsPaths, Normalize) {
       {"a/../../b", "..\\b", "a parent beyond the first name is kept"},
       {"a/../", ".\\", "the current directory, not the root"},
       {"C:a\\..\\b", "C:b", "a drive-relative path stays relative"},
+      {"a\\..\\C:x", ".\\C:x", "a name left first that reads as a drive stays a name"},
+      {".\\C:x\\..\\y", "y", "and goes again with its dot"},
       {"\\\\server\\share\\a\\..\\b", "\\\\server\\share\\b", "a network share"},
       {"\\\\?\\C:\\a\\..\\b", "C:\\b", "a safe verbatim prefix is removed"},
       {"\\\\?\\C:\\a\\nul", "\\\\?\\C:\\a\\nul", "a device name keeps the prefix"},
