@@ -22,6 +22,7 @@
 #include "app/startup.h"
 #include "base/thread.h"
 #include "base/url.h"
+#include "platform/gtk/gio_address_opener.h"
 #include "platform/gtk/gtk_scheme_request.h"
 #include "platform/gtk/gtk_window_system.h"
 #include "tests/host/test_plugin.h"
@@ -136,6 +137,7 @@ int main(int argc, char** argv) {
   }
   app::StartupSteps steps;
   steps.open_window_system = &platform::gtk::GtkWindowSystem::open;
+  steps.address_opener = platform::gtk::GioAddressOpener::create();
   steps.build_context = [test = std::move(test).value()] { return build_test_context(test); };
   steps.families = {&testhost::test_family()};
   steps.prepare = &prepare_test_host;
