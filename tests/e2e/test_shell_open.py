@@ -8,7 +8,7 @@ import subprocess
 import time
 import unittest
 
-from harness import HostRun, HostTestCase, artifact, context_for, temporary_folder, xsession
+from harness import HostRun, HostTestCase, context_for, temporary_folder, xsession
 
 RECORDER = """#!/bin/sh
 printf '%s\\n' "$1" >> "$(dirname "$0")/opened.txt"
@@ -134,7 +134,6 @@ class ShellOpenTest(HostTestCase):
                 seen = self.click_link(host, queue)
                 self.assertTrue(seen["prevented"])
                 self.assertTrue(wait_recorded(opened, LINK), host.stderr())
-                xsession.screenshot(artifact("shell-open-after-click.png"), host.window)
 
                 # A program of the table, found on PATH and run without a shell.
                 self.assertEqual(self.call(queue, {"path": WITH_GIO, "with": "GIO"}, 1), ok(None))
