@@ -27,11 +27,19 @@ constexpr std::array kOpenArgs = {
 };
 
 base::Status admit(const Opening& opening, const std::string& address) {
-  if (!opening.validator.enabled())
+  if (!opening.validator.enabled()) {
     std::fprintf(stderr, "%s\n", std::string(kOpenDisabledWarning).c_str());
+  }
   if (auto allowed = opening.validator.check(address); !allowed) return allowed;
   if (address.find('\0') != std::string::npos) return io_error(kNulInAddress);
   if (!opening.opener) return io_error(kNoOpener);
+  return {};
+}
+
+// Runs on a worker: the check, then the system's opener.
+base::Status open_checked(const Opening& opening, const webhost::OpenRequest& request) {
+  if (auto admitted = admit(opening, request.address); !admitted) return admitted;
+  if (auto opened = opening.opener->open(request); !opened) return io_error(opened.message());
   return {};
 }
 
@@ -40,17 +48,14 @@ base::Status admit(const Opening& opening, const std::string& address) {
 void open_address(const Opening& opening, commands::Call& call) {
   auto args = commands::read_args(call, kOpenArgs);
   if (!args) return call.resolver().reject(args.message());
-  if (auto admitted = admit(opening, args->path); !admitted) {
-    return call.resolver().reject(admitted.message());
-  }
-  // Starting a handler can take a while (it reads the desktop's application database and
-  // starts a process), so it runs on the task pool.
+  // Matching a configured pattern and starting a handler (which reads the desktop's
+  // application database and starts a process) can take a while, so both run on the task
+  // pool, each call on its own.
   call.services().pool.post(
-      [opener = opening.opener,
-       request = webhost::OpenRequest{std::move(args->path), std::move(args->program)},
+      [opening, request = webhost::OpenRequest{std::move(args->path), std::move(args->program)},
        resolver = call.resolver()]() mutable {
-        if (auto opened = opener->open(request); !opened) {
-          return resolver.reject(io_error(opened.message()).message);
+        if (auto opened = open_checked(opening, request); !opened) {
+          return resolver.reject(opened.message());
         }
         resolver.resolve(base::Json());
       });

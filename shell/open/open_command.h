@@ -1,13 +1,13 @@
 #pragma once
 // The open command, "plugin:shell|open" {path, with?}: hands `path` (a URL or a file-system
 // path) to the system, which opens it with the user's default handler, or with the program
-// `with` names (shell/open/programs.h). In order: the arguments are read (an unknown program
-// fails the argument `with`); an address the open validator refuses is refused with its
-// validation text, and when opening is switched off a warning goes to standard error first;
-// an address with a NUL character, which no system call can carry whole, is refused as an IO
-// error; then the system's opener runs on the task pool and the call answers null once the
-// system has taken the request, or "Scoped shell IO error: " and the system's text. A refused
-// call opens nothing.
+// `with` names (shell/open/programs.h). In order: the arguments are read on the loop thread
+// (an unknown program fails the argument `with`); the rest runs on the task pool: an address
+// the open validator refuses is refused with its validation text, and when opening is switched
+// off a warning goes to standard error first; an address with a NUL character, which no system
+// call can carry whole, is refused as an IO error; then the system's opener runs and the call
+// answers null once the system has taken the request, or "Scoped shell IO error: " and the
+// system's text. A refused call opens nothing.
 
 #include <memory>
 
