@@ -18,7 +18,10 @@ GRANTS = {"capabilities": [{
     "identifier": "shell-open", "windows": ["main"], "local": True,
     "permissions": ["shell:allow-open"]}]}
 
-LINK = "https://velmora.example/clicked?from=link"
+# The link's href as written; the page resolves it to LINK before the script reads it, so it
+# passes the default pattern that refuses the text as written (capitals, no path).
+LINK_HREF = "HTTPS://a"
+LINK = "https://a/"
 DIRECT = "https://velmora.example/direct?q=a%20b&x=$(id)"
 WITH_GIO = "https://velmora.example/with-gio"
 
@@ -99,7 +102,7 @@ def refused(text):
 
 class ShellOpenTest(HostTestCase):
     def run_page(self, home, queue, grants):
-        page = f"shell-open.html?queue={queue}&href={LINK.replace('?', '%3F').replace('=', '%3D')}"
+        page = f"shell-open.html?queue={queue}&href={LINK_HREF}"
         context = context_for(self.server, page)
         context.update(grants)
         return HostRun(context, home, home=home)
@@ -143,6 +146,7 @@ class ShellOpenTest(HostTestCase):
                 self.assertEqual(self.call(queue, {"path": DIRECT, "with": "edge"}, 3),
                                  refused("invalid args `with` for command `open`: "
                                          "unknown program edge"))
+                self.assertEqual(self.call(queue, {"path": LINK_HREF}, 4), refused(VALIDATION))
                 # The page is the one that loaded: the link did not take it anywhere.
                 self.assertEqual(seen["url"], page["url"])
                 self.assertEqual(self.server.count(queue + "-ready"), ready + 1)
