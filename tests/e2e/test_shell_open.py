@@ -3,12 +3,13 @@ links is a recording script, a granted open call and a click on a link meant for
 each reach the script with the address; without grants, as the program ships, the call is
 refused and the click does nothing."""
 
+import json
 import os
 import subprocess
 import time
 import unittest
 
-from harness import HostRun, HostTestCase, context_for, temporary_folder, xsession
+from harness import TEST_HOST, HostRun, HostTestCase, context_for, temporary_folder, xsession
 
 RECORDER = """#!/bin/sh
 printf '%s\\n' "$1" >> "$(dirname "$0")/opened.txt"
@@ -24,6 +25,10 @@ LINK_HREF = "HTTPS://a"
 LINK = "https://a/"
 DIRECT = "https://velmora.example/direct?q=a%20b&x=$(id)"
 WITH_GIO = "https://velmora.example/with-gio"
+
+DISABLED_WARNING = ("open() command called but the plugin configuration denies calls from "
+                    "JavaScript; set `corvane.conf.json > plugins > shell > open` to true or a "
+                    "validation regex string")
 
 VALIDATION = ("Scoped command argument at position 0 was found, but failed regex validation "
               r"^((mailto:\w+)|(tel:\w+)|(https?://\w+)).+")
@@ -92,6 +97,17 @@ def wait_no_zombies(pid, timeout=60.0):
     return zombie_children(pid)
 
 
+def wait_warnings(host, count, timeout=60.0):
+    """Waits until the host has warned `count` times that open is switched off."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        lines = host.stderr().splitlines()
+        if sum(line.startswith(DISABLED_WARNING) for line in lines) >= count:
+            return True
+        time.sleep(0.1)
+    return False
+
+
 def ok(value):
     return {"ok": True, "value": {"json": value}}
 
@@ -101,10 +117,12 @@ def refused(text):
 
 
 class ShellOpenTest(HostTestCase):
-    def run_page(self, home, queue, grants):
+    def run_page(self, home, queue, grants, **settings):
         page = f"shell-open.html?queue={queue}&href={LINK_HREF}"
         context = context_for(self.server, page)
         context.update(grants)
+        if settings:
+            context["plugins"] = {"shell": settings}
         return HostRun(context, home, home=home)
 
     def call(self, queue, args, index):
@@ -169,6 +187,41 @@ class ShellOpenTest(HostTestCase):
                 self.assertEqual(self.server.count(queue + "-ready"), ready + 1)
                 self.assertEqual(host.close(), 0, host.stderr())
             self.assertEqual(recorded(opened), [])
+
+
+    def test_the_shell_settings_decide_what_opens(self):
+        switched_off = ("Scoped command argument at position 0 was found, but failed regex "
+                        "validation corvane^")
+        custom = ("Scoped command argument at position 0 was found, but failed regex "
+                  "validation ^https://a/$")
+        for queue, setting, link_opens, direct_answer in [
+                ("off", False, False, refused(switched_off)),
+                ("custom", "https://a/", True, refused(custom))]:
+            with self.subTest(open=setting), temporary_folder() as home:
+                opened = install_recorder(home)
+                ready = self.server.count(queue + "-ready")
+                with self.run_page(home, queue, GRANTS, open=setting) as host:
+                    self.server.wait_report(queue + "-ready", count=ready + 1)
+                    self.assertEqual(self.call(queue, {"path": DIRECT}, 0), direct_answer)
+                    self.assertTrue(self.click_link(host, queue)["prevented"])
+                    if link_opens:
+                        self.assertTrue(wait_recorded(opened, LINK), host.stderr())
+                    else:
+                        # Both the call and the click reached the host and were refused.
+                        self.assertTrue(wait_warnings(host, 2), host.stderr())
+                    self.assertEqual(host.close(), 0, host.stderr())
+                self.assertEqual(recorded(opened), [LINK] if link_opens else [])
+
+    def test_a_pattern_that_does_not_compile_stops_the_start(self):
+        with temporary_folder() as home:
+            context_path = os.path.join(home, "context.json")
+            with open(context_path, "w") as file:
+                json.dump({"plugins": {"shell": {"open": "(x"}}}, file)
+            run = subprocess.run([TEST_HOST, context_path], capture_output=True, text=True,
+                                 timeout=120, env=dict(os.environ, XDG_DATA_HOME=home))
+        self.assertEqual(run.returncode, 101, run.stderr)
+        self.assertIn("error while running corvane application: invalid regex ^(x$: "
+                      "missing closing parenthesis at offset 4", run.stderr)
 
 
 if __name__ == "__main__":
