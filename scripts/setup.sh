@@ -18,6 +18,8 @@ packages=(
   openbox
   # fonts, so pages render text under a bare display
   fonts-dejavu-core
+  # the gio program, one of the programs a page may open an address with
+  libglib2.0-bin
 )
 
 missing=()

@@ -42,6 +42,17 @@ TEST(Plugin, ReservedNamesAreRefused) {
   EXPECT_TRUE(bridge::create_plugin(bridge::PluginSpec("Core")).ok());
 }
 
+// The shell facility as start-up registers it, without a system opener.
+app::Builder::PluginMaker shell_maker() {
+  return [](const commands::Services& services,
+            const std::map<std::string, base::Json>& plugin_settings)
+             -> base::Result<std::unique_ptr<bridge::Plugin>> {
+    auto opening = shell::make_opening(plugin_settings, nullptr);
+    if (!opening) return opening.error();
+    return shell::create_shell_plugin(services, std::move(opening).value());
+  };
+}
+
 struct HeadlessApp {
   platform::headless::HeadlessWindowSystem* windows = nullptr;
   std::unique_ptr<app::Application> application;
@@ -62,12 +73,24 @@ HeadlessApp build_headless(app::Builder builder) {
 
 TEST(Application, BuildAppendsTheCorePluginsAfterTheBuildersOwn) {
   app::Builder builder;
-  builder.register_plugin(shell::create_shell_plugin().value());
+  builder.register_plugin(shell_maker());
   auto made = build_headless(std::move(builder));
   EXPECT_EQ(made.application->plugins().names(),
             (std::vector<std::string>{"shell", "path", "event", "window", "webview", "app",
                                       "resources", "image", "menu", "__CORVANE_CHANNEL__"}));
   EXPECT_EQ(made.application->invoke_key().size(), 20u);
+}
+
+TEST(Application, APluginMakerThatFailsFailsTheBuild) {
+  app::Builder builder;
+  builder.register_plugin(shell_maker());
+  auto context = app::build_context().value();
+  context.config.plugins["shell"] = base::Json{{"open", "(x"}};
+  auto application =
+      app::Application::build(std::move(builder), std::move(context),
+                              std::make_unique<platform::headless::HeadlessWindowSystem>());
+  ASSERT_FALSE(application.ok());
+  EXPECT_EQ(application.message(), "invalid regex ^(x$: missing closing parenthesis at offset 4");
 }
 
 TEST(Application, OpensTheMainWindowWhenReadyAndExitsWithZeroWhenItCloses) {

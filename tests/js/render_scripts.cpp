@@ -16,6 +16,7 @@
 #include "bridge/page_scripts.h"
 #include "bridge/protocol_names.h"
 #include "platform/gtk/post_message_scripts.h"
+#include "shell/open/link_interception.h"
 #include "webhost/platform_profile.h"
 
 namespace {
@@ -35,8 +36,10 @@ bridge::ScriptSettings settings_for(const webhost::PlatformProfile& profile, boo
   return {profile, std::string(kTestInvokeKey), https, freeze_prototype};
 }
 
+// The plugins' scripts in the application's registration order: the shell facility first.
 std::vector<webhost::PageScript> plugin_scripts(const webhost::PlatformProfile& profile) {
-  return {{bridge::path_constants_script(profile), true},
+  return {{shell::link_interception_script(), true},
+          {bridge::path_constants_script(profile), true},
           {bridge::event_plugin_script(), true},
           {bridge::drag_region_script(profile), true}};
 }
@@ -106,6 +109,7 @@ std::map<std::string, std::string> rendered_files(const webhost::PlatformProfile
       {"path_constants.js", bridge::path_constants_script(profile)},
       {"event_plugin.js", bridge::event_plugin_script()},
       {"drag_region.js", bridge::drag_region_script(profile)},
+      {"link_interception.js", shell::link_interception_script()},
       {"post_message_shim.js", std::string(platform::gtk::kPageIpcShim)},
       {"post_message_forwarder.js", std::string(platform::gtk::kIsolatedForwarder)},
       {"page_scripts.json", script_list_json(profile).dump(2)},
