@@ -16,6 +16,8 @@ packages=(
   xvfb xauth xdotool x11-utils imagemagick python3
   # a window manager, so window states (maximized, full screen, above) take effect
   openbox
+  # the Debian package and its checks; WebDriver control of the application
+  dpkg-dev lintian appstream webkit2gtk-driver python3-selenium
   # fonts, so pages render text under a bare display
   fonts-dejavu-core
   # the gio program, one of the programs a page may open an address with

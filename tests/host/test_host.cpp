@@ -1,6 +1,8 @@
 // The test host: the real program with a test context read from a file, for end-to-end
 // tests and benchmarks. Never installed.
-//   velmora_test_host CONTEXT.json
+//   velmora_test_host [--automation] CONTEXT.json
+// --automation lets a WebDriver client (through WebKitWebDriver) drive the first window's web
+// view; the production program never allows it.
 // The file is an object with
 //   "frontEnd":     the front-end address the application pages resolve against;
 //   "windows":      window settings objects, replacing the configured main window;
@@ -17,6 +19,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "app/application.h"
 #include "app/capabilities.h"
@@ -136,17 +139,19 @@ base::Status prepare_test_host(app::Application& application) {
 
 int main(int argc, char** argv) {
   base::set_current_thread_name("main");
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: velmora_test_host CONTEXT.json\n");
+  const bool automation = argc == 3 && std::string_view(argv[1]) == "--automation";
+  if (argc != 2 && !automation) {
+    std::fprintf(stderr, "usage: velmora_test_host [--automation] CONTEXT.json\n");
     return 2;
   }
-  auto test = read_file_json(argv[1]);
+  auto test = read_file_json(argv[argc - 1]);
   if (!test) {
     std::fprintf(stderr, "velmora_test_host: %s\n", test.message().c_str());
     return 2;
   }
   app::StartupSteps steps;
-  steps.open_window_system = &platform::gtk::GtkWindowSystem::open;
+  steps.open_window_system = automation ? &platform::gtk::GtkWindowSystem::open_with_automation
+                                        : &platform::gtk::GtkWindowSystem::open;
   steps.address_opener = platform::gtk::GioAddressOpener::create();
   steps.build_context = [test = std::move(test).value()] { return build_test_context(test); };
   steps.families = {&testhost::test_family()};
