@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # build
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config ccache
   # libraries
   nlohmann-json3-dev libpcre2-dev libicu-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev
