@@ -13,7 +13,13 @@ import {
 } from './dpi';
 import { Handle, type HandleKind } from './handle';
 import { internals } from './internals';
-import { creationOptions, getCurrentWindow, Window, type Color, type WindowOptions } from './window';
+import {
+  creationOptions,
+  getCurrentWindow,
+  Window,
+  type Color,
+  type WindowOptions,
+} from './window';
 
 type AnySize = LogicalSize | PhysicalSize | Size;
 type AnyPosition = LogicalPosition | PhysicalPosition | Position;
@@ -65,15 +71,19 @@ export class Webview extends Handle {
   }
 
   async position(): Promise<PhysicalPosition> {
-    return new PhysicalPosition(await callWebview<{ x: number; y: number }>(this, 'webview_position'));
+    const position = await callWebview<{ x: number; y: number }>(this, 'webview_position');
+    return new PhysicalPosition(position);
   }
   async size(): Promise<PhysicalSize> {
-    return new PhysicalSize(await callWebview<{ width: number; height: number }>(this, 'webview_size'));
+    const size = await callWebview<{ width: number; height: number }>(this, 'webview_size');
+    return new PhysicalSize(size);
   }
   close(): Promise<void> { return callWebview(this, 'webview_close'); }
   hide(): Promise<void> { return callWebview(this, 'webview_hide'); }
   show(): Promise<void> { return callWebview(this, 'webview_show'); }
-  setSize(size: AnySize): Promise<void> { return callWebview(this, 'set_webview_size', sizeValue(size)); }
+  setSize(size: AnySize): Promise<void> {
+    return callWebview(this, 'set_webview_size', sizeValue(size));
+  }
   setPosition(position: AnyPosition): Promise<void> {
     return callWebview(this, 'set_webview_position', positionValue(position));
   }

@@ -421,5 +421,6 @@ export async function availableMonitors(): Promise<Monitor[]> {
 }
 
 export async function cursorPosition(): Promise<PhysicalPosition> {
-  return new PhysicalPosition(await invoke<{ x: number; y: number }>('plugin:window|cursor_position'));
+  const position = await invoke<{ x: number; y: number }>('plugin:window|cursor_position');
+  return new PhysicalPosition(position);
 }
