@@ -10,6 +10,10 @@ ACL = "Command {} not allowed by ACL"
 GRANTS = {"capabilities": [{"identifier": "page-api", "windows": ["main"], "local": True,
                             "permissions": ["core:event:default",
                                             {"commands": ["plugin:window|set_title"]}]}]}
+CLOSE_GRANTS = {"capabilities": [{"identifier": "page-api-close", "windows": ["main"],
+                                  "local": True,
+                                  "permissions": ["core:event:default", {"commands": [
+                                      "plugin:window|destroy", "plugin:window|title"]}]}]}
 QUEUES = itertools.count()
 
 
@@ -43,6 +47,39 @@ class PageApiTest(HostTestCase):
         self.assertEqual(title, "Renamed by the library")
         self.assertEqual(seen["emitted"], {"ok": True, "value": None})
         self.assertEqual(seen["heard"], {"event": "library-note", "payload": {"n": 1}})
+
+    def close_page(self, prevent):
+        """The host on a page whose close handler does or does not call preventDefault, once
+        the handler is in place; answers the host run and the page's queue."""
+        queue = f"page-api-{next(QUEUES)}"
+        page = f"page-api-close.html?queue={queue}" + ("&prevent" if prevent else "")
+        context = context_for(self.server, page)
+        context.update(CLOSE_GRANTS)
+        ready = self.server.count("page-api-close-ready") + 1
+        return context, ready, queue
+
+    def test_a_close_handler_that_returns_lets_the_library_destroy_the_window(self):
+        context, ready, _ = self.close_page(prevent=False)
+        count = self.server.count("page-api-close") + 1
+        with temporary_folder() as data_home, HostRun(context, data_home) as host:
+            self.server.wait_report("page-api-close-ready", count=ready)
+            self.assertEqual(host.close(), 0, host.stderr())
+        self.assertEqual(self.server.wait_report("page-api-close", count=count),
+                         {"event": "corvane://close-requested", "prevented": False})
+
+    def test_a_close_handler_that_prevents_keeps_the_window(self):
+        context, ready, queue = self.close_page(prevent=True)
+        count = self.server.count("page-api-close") + 1
+        after = self.server.count("page-api-close-after") + 1
+        with temporary_folder() as data_home, HostRun(context, data_home) as host:
+            self.server.wait_report("page-api-close-ready", count=ready)
+            xsession.close_window(host.window)
+            self.assertEqual(self.server.wait_report("page-api-close", count=count),
+                             {"event": "corvane://close-requested", "prevented": True})
+            self.server.push(queue, "still there?")
+            self.assertEqual(self.server.wait_report("page-api-close-after", count=after),
+                             {"title": "Velmora"})
+            self.assertTrue(host.alive())
 
 
 if __name__ == "__main__":
