@@ -2,7 +2,7 @@
 // the events the host raises itself.
 
 import { invoke, transformCallback } from './core';
-import { pageGlobal } from './internals';
+import { internals, pageGlobal } from './internals';
 
 export const BuiltinEvent = Object.freeze({
   WINDOW_RESIZED: 'corvane://resize',
@@ -63,12 +63,16 @@ export async function listen<T>(
   options?: Options,
 ): Promise<UnlistenFn> {
   const target = targetOf(options?.target);
-  const eventId = await invoke<number>('plugin:event|listen', {
-    event,
-    target,
-    handler: transformCallback(handler),
-  });
-  return () => unlisten(event, eventId);
+  const handlerId = transformCallback(handler);
+  try {
+    const args = { event, target, handler: handlerId };
+    const eventId = await invoke<number>('plugin:event|listen', args);
+    return () => unlisten(event, eventId);
+  } catch (error) {
+    // A refused listener never hears an event: its handler is not kept.
+    internals().unregisterCallback(handlerId);
+    throw error;
+  }
 }
 
 export async function once<T>(

@@ -148,6 +148,13 @@ test('once() hears one event, then forgets its handler and unlistens on the host
   assert.deepEqual(calls.at(-1), { cmd: 'plugin:event|unlisten', args: { event: 'ping', eventId: 5 } });
 });
 
+test('a refused listen keeps no handler on the page', async () => {
+  const refusal = 'Command plugin:event|listen not allowed by ACL';
+  const { api, page } = hostedApi({ answers: { 'plugin:event|listen': { reject: refusal } } });
+  await assert.rejects(api.event.listen('ping', () => {}), (error) => error === refusal);
+  assert.equal(page.internals.callbacks.size, 0);
+});
+
 test('once() with the test doubles serving events', async () => {
   const { api } = mockedApi({ shouldMockEvents: true });
   const heard = [];
