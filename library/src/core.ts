@@ -1,7 +1,13 @@
 // The bridge's entry points, the page end of a channel, host object handles and plugin
 // listeners.
 
-import { internals, pageGlobal, type InvokeArgs, type InvokeOptions } from './internals';
+import {
+  internals,
+  pageGlobal,
+  withCallbacks,
+  type InvokeArgs,
+  type InvokeOptions,
+} from './internals';
 
 export type { InvokeArgs, InvokeOptions } from './internals';
 
@@ -139,12 +145,14 @@ export async function addPluginListener<T>(
   cb: (payload: T) => void,
 ): Promise<PluginListener> {
   const handler = new Channel<T>(cb);
-  try {
-    await invoke(`plugin:${plugin}|register_listener`, { event, handler });
-  } catch {
-    // Plugins that name their commands in camel case are asked once more by that name.
-    await invoke(`plugin:${plugin}|registerListener`, { event, handler });
-  }
+  await withCallbacks([handler.id], async () => {
+    try {
+      await invoke(`plugin:${plugin}|register_listener`, { event, handler });
+    } catch {
+      // Plugins that name their commands in camel case are asked once more by that name.
+      await invoke(`plugin:${plugin}|registerListener`, { event, handler });
+    }
+  });
   return new PluginListener(plugin, event, handler.id);
 }
 

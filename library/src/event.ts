@@ -2,7 +2,7 @@
 // the events the host raises itself.
 
 import { invoke, transformCallback } from './core';
-import { internals, pageGlobal } from './internals';
+import { pageGlobal, withCallbacks } from './internals';
 
 export const BuiltinEvent = Object.freeze({
   WINDOW_RESIZED: 'corvane://resize',
@@ -64,15 +64,11 @@ export async function listen<T>(
 ): Promise<UnlistenFn> {
   const target = targetOf(options?.target);
   const handlerId = transformCallback(handler);
-  try {
-    const args = { event, target, handler: handlerId };
-    const eventId = await invoke<number>('plugin:event|listen', args);
-    return () => unlisten(event, eventId);
-  } catch (error) {
-    // A refused listener never hears an event: its handler is not kept.
-    internals().unregisterCallback(handlerId);
-    throw error;
-  }
+  const args = { event, target, handler: handlerId };
+  const eventId = await withCallbacks([handlerId], () =>
+    invoke<number>('plugin:event|listen', args),
+  );
+  return () => unlisten(event, eventId);
 }
 
 export async function once<T>(

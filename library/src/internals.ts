@@ -38,3 +38,14 @@ export const pageGlobal = globalThis as PageGlobal;
 export function internals(): Internals {
   return pageGlobal.__CORVANE_INTERNALS__ as Internals;
 }
+
+// Runs a call that hands the host callbacks (event handlers, channels); when the host refuses
+// it, those callbacks can never be called, so the page forgets them.
+export async function withCallbacks<T>(ids: number[], call: () => Promise<T>): Promise<T> {
+  try {
+    return await call();
+  } catch (error) {
+    for (const id of ids) internals().unregisterCallback(id);
+    throw error;
+  }
+}

@@ -4,6 +4,7 @@
 import { Channel, invoke, Resource } from './core';
 import { LogicalPosition, PhysicalPosition, Position, positionValue } from './dpi';
 import { transformImage, type ImageInput } from './image';
+import { withCallbacks } from './internals';
 import type { Window } from './window';
 
 export type ItemKind = 'MenuItem' | 'Check' | 'Icon' | 'Predefined' | 'Submenu' | 'Menu';
@@ -100,21 +101,39 @@ function iconValue(icon: MenuIcon | null | undefined): unknown {
 
 // The options as the host takes them: an action becomes a channel's handler, icons become
 // image ids, existing nested items [rid, kind] and new nested items are prepared the same way.
-function prepareOptions(options: Record<string, unknown>): Record<string, unknown> {
+// The channels made on the way are added to `channels`.
+function prepareOptions(
+  options: Record<string, unknown>,
+  channels: Channel<string>[],
+): Record<string, unknown> {
   const { action, ...prepared } = options as Record<string, unknown> & { action?: Action };
-  if (action) prepared.handler = new Channel<string>(action);
+  if (action) {
+    prepared.handler = new Channel<string>(action);
+    channels.push(prepared.handler as Channel<string>);
+  }
   if ('icon' in prepared) prepared.icon = iconValue(prepared.icon as MenuIcon | null);
-  if (Array.isArray(prepared.items)) prepared.items = prepared.items.map(entryValue);
+  if (Array.isArray(prepared.items)) {
+    prepared.items = prepared.items.map((entry) => entryValue(entry, channels));
+  }
   return prepared;
 }
 
-function entryValue(entry: MenuEntry): unknown {
+function entryValue(entry: MenuEntry, channels: Channel<string>[]): unknown {
   if (entry instanceof MenuItemBase) return [entry.rid, entry.kind];
-  return prepareOptions(entry as unknown as Record<string, unknown>);
+  return prepareOptions(entry as unknown as Record<string, unknown>, channels);
 }
 
-function entriesValue(items: MenuEntry | MenuEntry[]): unknown[] {
-  return (Array.isArray(items) ? items : [items]).map(entryValue);
+// The entries as a container command takes them, forgetting their channels if it is refused.
+function withEntries<T>(
+  items: MenuEntry | MenuEntry[],
+  call: (entries: unknown[]) => Promise<T>,
+): Promise<T> {
+  const channels: Channel<string>[] = [];
+  const entries = (Array.isArray(items) ? items : [items]).map((e) => entryValue(e, channels));
+  return withCallbacks(
+    channels.map((channel) => channel.id),
+    () => call(entries),
+  );
 }
 
 // Creates a menu object of that kind; the channel sent as `handler` receives the actions.
@@ -122,12 +141,17 @@ async function newMenuObject(
   kind: ItemKind,
   options: object | undefined,
 ): Promise<[number, string]> {
-  const { handler, ...prepared } = prepareOptions({ ...(options ?? {}) });
-  return invoke<[number, string]>('plugin:menu|new', {
-    kind,
-    options: prepared,
-    handler: (handler as Channel<string> | undefined) ?? new Channel<string>(),
-  });
+  const channels: Channel<string>[] = [];
+  const { handler, ...prepared } = prepareOptions({ ...(options ?? {}) }, channels);
+  const itemHandler = (handler as Channel<string> | undefined) ?? new Channel<string>();
+  if (!handler) channels.push(itemHandler);
+  return withCallbacks(
+    channels.map((channel) => channel.id),
+    () => {
+      const args = { kind, options: prepared, handler: itemHandler };
+      return invoke<[number, string]>('plugin:menu|new', args);
+    },
+  );
 }
 
 export class MenuItemBase extends Resource {
@@ -209,13 +233,13 @@ export class PredefinedMenuItem extends MenuItemBase {
 // What menus and submenus share: their children, and showing them as a pop-up.
 class Container extends MenuItemBase {
   append(items: MenuEntry | MenuEntry[]): Promise<void> {
-    return this.call('append', { items: entriesValue(items) });
+    return withEntries(items, (entries) => this.call('append', { items: entries }));
   }
   prepend(items: MenuEntry | MenuEntry[]): Promise<void> {
-    return this.call('prepend', { items: entriesValue(items) });
+    return withEntries(items, (entries) => this.call('prepend', { items: entries }));
   }
   insert(items: MenuEntry | MenuEntry[], position: number): Promise<void> {
-    return this.call('insert', { items: entriesValue(items), position });
+    return withEntries(items, (entries) => this.call('insert', { items: entries, position }));
   }
   remove(item: MenuItemBase): Promise<void> {
     return this.call('remove', { item: [item.rid, item.kind] });

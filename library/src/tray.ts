@@ -2,6 +2,7 @@
 
 import { Channel, invoke, Resource } from './core';
 import { transformImage, type ImageInput } from './image';
+import { withCallbacks } from './internals';
 import type { Menu, Submenu } from './menu';
 
 export interface TrayIconEvent {
@@ -41,10 +42,9 @@ export class TrayIcon extends Resource {
     if (menu) prepared.menu = menuValue(menu);
     if (icon !== undefined) prepared.icon = transformImage(icon);
     const handler = new Channel<TrayIconEvent>(action);
-    const [rid, id] = await invoke<[number, string]>('plugin:tray|new', {
-      options: prepared,
-      handler,
-    });
+    const [rid, id] = await withCallbacks([handler.id], () =>
+      invoke<[number, string]>('plugin:tray|new', { options: prepared, handler }),
+    );
     return new TrayIcon(rid, id);
   }
 

@@ -148,12 +148,28 @@ test('once() hears one event, then forgets its handler and unlistens on the host
   assert.deepEqual(calls.at(-1), { cmd: 'plugin:event|unlisten', args: { event: 'ping', eventId: 5 } });
 });
 
-test('a refused listen keeps no handler on the page', async () => {
-  const refusal = 'Command plugin:event|listen not allowed by ACL';
-  const { api, page } = hostedApi({ answers: { 'plugin:event|listen': { reject: refusal } } });
-  await assert.rejects(api.event.listen('ping', () => {}), (error) => error === refusal);
-  assert.equal(page.internals.callbacks.size, 0);
-});
+// Calls that hand the host callbacks (event handlers, channels): when the host refuses them,
+// the page keeps none of those callbacks. [what, the call, the refused commands].
+const refusedWithCallbacks = [
+  ['listen', (a) => a.event.listen('ping', () => {}), ['plugin:event|listen']],
+  ['a plugin listener, under both names', (a) => a.app.onBackButtonPress(() => {}),
+    ['plugin:app|register_listener', 'plugin:app|registerListener']],
+  ['a menu with a nested action', (a) => a.menu.Menu.new({ items: [{ text: 'A', action: () => {} }] }),
+    ['plugin:menu|new']],
+  ['appending a new item with an action', (a) => a.menu.itemFromKind([4, 'm', 'Menu']).append({ text: 'B', action: () => {} }),
+    ['plugin:menu|append']],
+  ['a tray icon', (a) => a.tray.TrayIcon.new({ action: () => {} }), ['plugin:tray|new']],
+  ['spawning a program', (a) => a.shell.Command.create('tool').spawn(), ['plugin:shell|spawn']],
+];
+
+for (const [name, call, commands] of refusedWithCallbacks) {
+  test(`a refused call keeps no callback on the page: ${name}`, async () => {
+    const answers = Object.fromEntries(commands.map((cmd) => [cmd, { reject: `Command ${cmd} not allowed by ACL` }]));
+    const { api, page } = hostedApi({ answers });
+    await assert.rejects(call(api), (error) => error === answers[commands.at(-1)].reject);
+    assert.equal(page.internals.callbacks.size, 0);
+  });
+}
 
 test('once() with the test doubles serving events', async () => {
   const { api } = mockedApi({ shouldMockEvents: true });

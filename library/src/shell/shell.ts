@@ -2,6 +2,7 @@
 // to completion or in the background with their output streamed over a channel.
 
 import { Channel, invoke } from '../core';
+import { withCallbacks } from '../internals';
 import { EventEmitter } from './event_emitter';
 
 // The address: a web, mail or telephone link, or a file path. `openWith` names a program.
@@ -97,12 +98,8 @@ export class Command<O extends OutputBuffer = string> extends EventEmitter<Comma
   async spawn(): Promise<Child> {
     Object.freeze(this.args);
     const onEvent = new Channel<CommandEvent<O>>((message) => this.#dispatch(message));
-    const pid = await invoke<number>('plugin:shell|spawn', {
-      program: this.program,
-      args: this.args,
-      options: this.options,
-      onEvent,
-    });
+    const args = { program: this.program, args: this.args, options: this.options, onEvent };
+    const pid = await withCallbacks([onEvent.id], () => invoke<number>('plugin:shell|spawn', args));
     return new Child(pid);
   }
 
