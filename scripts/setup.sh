@@ -29,12 +29,27 @@ for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
+install_packages() {
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update
+  $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+}
 
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update
-$sudo apt-get install -y --no-install-recommends "${missing[@]}"
+# The page API library's build tools, at the exact versions of its lock file; the build
+# itself never reaches the network.
+install_page_api_tools() {
+  local library
+  library="$(cd "$(dirname "$0")/.." && pwd)/library"
+  local stamp="$library/node_modules/.installed-lock"
+  if cmp -s "$library/package-lock.json" "$stamp"; then
+    return 0
+  fi
+  (cd "$library" && npm ci --no-audit --no-fund)
+  cp "$library/package-lock.json" "$stamp"
+}
+
+install_packages
+install_page_api_tools

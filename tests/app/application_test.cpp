@@ -4,6 +4,7 @@
 
 #include "app/config.h"
 #include "app/icons.h"
+#include "bridge/page_scripts.h"
 #include "platform/headless/headless_window_system.h"
 #include "shell/shell_plugin.h"
 #include "tests/support/recording_webview.h"
@@ -69,6 +70,18 @@ HeadlessApp build_headless(app::Builder builder) {
   EXPECT_TRUE(application.ok());
   made.application = std::move(application).value();
   return made;
+}
+
+TEST(Context, CarriesThePageApiBundlesCoreThenShell) {
+  auto context = app::build_context();
+  ASSERT_TRUE(context.ok()) << context.message();
+  ASSERT_TRUE(context->config.app.global_page_api);
+  const auto& bundles = context->global_scripts;
+  ASSERT_EQ(bundles, bridge::global_api_bundles());
+  ASSERT_EQ(bundles.size(), 2u);
+  EXPECT_NE(bundles[0].find("__CORVANE_IIFE__"), std::string::npos);
+  EXPECT_NE(bundles[0].find("window.__CORVANE__ = __CORVANE_IIFE__"), std::string::npos);
+  EXPECT_NE(bundles[1].find("shell"), std::string::npos);
 }
 
 TEST(Application, BuildAppendsTheCorePluginsAfterTheBuildersOwn) {

@@ -47,9 +47,9 @@ std::vector<webhost::PageScript> plugin_scripts(const webhost::PlatformProfile& 
 base::Json script_list_json(const webhost::PlatformProfile& profile) {
   const std::string invoke = bridge::render_invoke_script(profile, kTestInvokeKey);
   base::Json list = base::Json::array();
-  for (const auto& script :
-       bridge::page_script_list(settings_for(profile, false, false), invoke, kWindowLabel,
-                                kWebviewLabel, plugin_scripts(profile), {}, {})) {
+  for (const auto& script : bridge::page_script_list(
+           settings_for(profile, false, false), invoke, kWindowLabel, kWebviewLabel,
+           plugin_scripts(profile), bridge::global_api_bundles(), {})) {
     list.push_back({{"source", script.source}, {"mainFrameOnly", script.main_frame_only}});
   }
   return list;
@@ -112,6 +112,8 @@ std::map<std::string, std::string> rendered_files(const webhost::PlatformProfile
       {"link_interception.js", shell::link_interception_script()},
       {"post_message_shim.js", std::string(platform::gtk::kPageIpcShim)},
       {"post_message_forwarder.js", std::string(platform::gtk::kIsolatedForwarder)},
+      {"corvane_core.js", bridge::global_api_bundles().at(0)},
+      {"corvane_shell.js", bridge::global_api_bundles().at(1)},
       {"page_scripts.json", script_list_json(profile).dump(2)},
       {"expected.json", expected_json(profile).dump(2)},
   };
