@@ -42,3 +42,7 @@ if (window.__CORVANE__) {
 const notes = document.getElementById("notes");
 notes.value = localStorage.getItem("velmora.notes") || "";
 notes.addEventListener("input", () => localStorage.setItem("velmora.notes", notes.value));
+document.getElementById("clear-notes").addEventListener("click", () => {
+  notes.value = "";
+  localStorage.removeItem("velmora.notes");
+});

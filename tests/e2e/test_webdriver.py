@@ -1,5 +1,5 @@
-"""WebDriver control of the application: a client drives the test host through
-WebKitWebDriver, and the production program refuses automation."""
+"""WebDriver control of the application: a client drives the test host showing the demo
+front end through WebKitWebDriver, and the production program refuses automation."""
 
 import json
 import os
@@ -11,11 +11,15 @@ from unittest import mock
 from selenium import webdriver
 from selenium.common.exceptions import SessionNotCreatedException
 from selenium.webdriver.common.by import By
+from selenium.webdriver.support.wait import WebDriverWait
 from selenium.webdriver.webkitgtk.options import Options
 
-from harness import TEST_HOST, HostTestCase, artifact, context_for, temporary_folder
+from harness import (HERE, TEST_HOST, PageServer, artifact, context_for, temporary_folder,
+                     xsession)
 
 VELMORA = os.environ["VELMORA_BINARY"]
+# The development front end, served as the test pages are.
+DEMO = os.path.join(HERE, "..", "..", "demo", "desktop")
 # The driver starts the program, so a small wrapper records how the program ended. The
 # driver stops the process it started when the session ends, so the program runs in a
 # process of its own that the wrapper waits for.
@@ -55,15 +59,25 @@ def options(binary, program, *args):
     return chosen
 
 
-def grant_echo():
-    return {"capabilities": [{"identifier": "echo", "windows": ["main"], "local": True,
-                              "permissions": [{"commands": ["plugin:velmora-test|echo"]}]}]}
+def grant_demo():
+    """What the demo front end asks the host for, and the test plugin's echo."""
+    commands = ["plugin:app|version", "plugin:window|inner_size", "plugin:event|listen",
+                "plugin:velmora-test|echo"]
+    return {"capabilities": [{"identifier": "demo", "windows": ["main"], "local": True,
+                              "permissions": [{"commands": commands}]}]}
 
 
-class WebDriverTest(HostTestCase):
-    def test_a_client_drives_the_application_and_the_session_ends_with_it(self):
-        context = context_for(self.server, "webdriver.html")
-        context.update(grant_echo())
+class WebDriverTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.display = xsession.VirtualDisplay(window_manager=True).__enter__()
+        cls.addClassCleanup(cls.display.__exit__, None, None, None)
+        cls.server = PageServer(DEMO).__enter__()
+        cls.addClassCleanup(cls.server.__exit__, None, None, None)
+
+    def test_a_client_drives_the_demo_front_end_and_the_session_ends_with_it(self):
+        context = context_for(self.server, "index.html")
+        context.update(grant_demo())
         with temporary_folder() as folder:
             context_path = os.path.join(folder, "context.json")
             with open(context_path, "w") as file:
@@ -77,16 +91,21 @@ class WebDriverTest(HostTestCase):
             try:
                 driver.set_script_timeout(60)
                 driver.implicitly_wait(60)
-                self.assertEqual(driver.find_element(By.ID, "heading").text, "Velmora")
+                # The demo asked the host for the version through the page library.
+                version = driver.find_element(By.ID, "app-version")
+                WebDriverWait(driver, 60).until(lambda _: version.text != "…")
+                self.assertEqual(version.text, "0.1.0")
                 echoed = driver.execute_async_script(
                     "const done = arguments[arguments.length - 1];"
                     "window.__CORVANE_INTERNALS__.invoke('plugin:velmora-test|echo', {a: [1, 'b']})"
                     ".then(done, (error) => done({error: String(error)}));")
                 self.assertEqual(echoed, {"a": [1, "b"]})
-                driver.find_element(By.ID, "name").send_keys("Ada")
-                driver.find_element(By.ID, "greet").click()
-                self.assertEqual(driver.find_element(By.ID, "greeting").text, "Hello, Ada!")
-                # Two animation frames later the change has been painted.
+                notes = driver.find_element(By.ID, "notes")
+                notes.send_keys("a note")
+                self.assertEqual(notes.get_property("value"), "a note")
+                driver.find_element(By.ID, "clear-notes").click()
+                self.assertEqual(notes.get_property("value"), "")
+                # Two animation frames later the page as it is now has been painted.
                 driver.execute_async_script(
                     "requestAnimationFrame(() => requestAnimationFrame(arguments[0]))")
                 self.assertTrue(driver.save_screenshot(artifact("webdriver.png")))
@@ -97,7 +116,7 @@ class WebDriverTest(HostTestCase):
     def test_without_the_switch_no_program_can_be_driven(self):
         # The same request the test above makes, to the production program and to the test
         # host started without --automation: neither grants a session.
-        context = context_for(self.server, "webdriver.html")
+        context = context_for(self.server, "index.html")
         with temporary_folder() as folder, mock.patch.dict(os.environ, {"XDG_DATA_HOME": folder}):
             context_path = os.path.join(folder, "context.json")
             with open(context_path, "w") as file:
