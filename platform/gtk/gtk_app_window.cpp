@@ -168,6 +168,7 @@ GtkAppWindow::GtkAppWindow(GtkWindowSystem& system, const webhost::WindowAttribu
 }
 
 GtkAppWindow::~GtkAppWindow() {
+  close_popup();
   webviews_.clear();
   g_signal_handlers_disconnect_by_data(content_.get(), this);
   g_object_set_data(G_OBJECT(content_.get()), kWindowKey, nullptr);
