@@ -84,6 +84,7 @@ class GtkAppWindow final : public webhost::Window {
   void apply_theme();
   void center();
   void activate_entry(const webhost::MenuEntry& entry);
+  const std::shared_ptr<EntryActivation>& activation();
   void later(std::function<void(GtkAppWindow&)> task);
   void close_popup();
 

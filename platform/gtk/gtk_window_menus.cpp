@@ -32,6 +32,14 @@ void GtkAppWindow::activate_entry(const webhost::MenuEntry& entry) {
   later([entry](GtkAppWindow& window) { perform_predefined(window, entry); });
 }
 
+const std::shared_ptr<EntryActivation>& GtkAppWindow::activation() {
+  if (!activation_) {
+    activation_ = std::make_shared<EntryActivation>(
+        [this](const webhost::MenuEntry& entry) { activate_entry(entry); });
+  }
+  return activation_;
+}
+
 void GtkAppWindow::set_menu(std::shared_ptr<const webhost::MenuModel> menu) {
   if (menu_bar_) {
     gtk_widget_destroy(menu_bar_);
@@ -42,14 +50,10 @@ void GtkAppWindow::set_menu(std::shared_ptr<const webhost::MenuModel> menu) {
     accelerators_ = GObjectPtr<GtkAccelGroup>::adopt(gtk_accel_group_new());
     gtk_window_add_accel_group(window_.get(), accelerators_.get());
   }
-  if (!activation_) {
-    activation_ = std::make_shared<EntryActivation>(
-        [this](const webhost::MenuEntry& entry) { activate_entry(entry); });
-  }
   GtkWidget* column = gtk_bin_get_child(GTK_BIN(window_.get()));
   if (!column || !GTK_IS_BOX(column)) return;
   menu_bar_ = gtk_menu_bar_new();
-  fill_menu(GTK_MENU_SHELL(menu_bar_), std::move(menu), activation_, accelerators_.get());
+  fill_menu(GTK_MENU_SHELL(menu_bar_), std::move(menu), activation(), accelerators_.get());
   gtk_box_pack_start(GTK_BOX(column), menu_bar_, FALSE, FALSE, 0);
   gtk_box_reorder_child(GTK_BOX(column), menu_bar_, 0);
   gtk_widget_show_all(menu_bar_);
@@ -64,13 +68,9 @@ void GtkAppWindow::popup_menu(std::shared_ptr<const webhost::MenuModel> menu,
   GtkWidget* toplevel = GTK_WIDGET(window_.get());
   GdkWindow* surface = gtk_widget_get_window(toplevel);
   if (!surface) return;
-  if (!activation_) {
-    activation_ = std::make_shared<EntryActivation>(
-        [this](const webhost::MenuEntry& entry) { activate_entry(entry); });
-  }
   close_popup();
   popup_ = gtk_menu_new();
-  fill_menu(GTK_MENU_SHELL(popup_), std::move(menu), activation_, nullptr);
+  fill_menu(GTK_MENU_SHELL(popup_), std::move(menu), activation(), nullptr);
   gtk_menu_attach_to_widget(GTK_MENU(popup_), toplevel, nullptr);
   gtk_widget_show_all(popup_);
   int x = 0, y = 0;

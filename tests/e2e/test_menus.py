@@ -109,6 +109,17 @@ class Menus(HostTestCase):
         xsession.screenshot(artifact("menu_popup.png"))
         click(popup[0] + 30, popup[1] + popup[3] // 2)
         self.assertEqual(self.activation(3), {"id": "pop", "index": 0})
+
+        # Help, About: a dialog of its own with the item's metadata; the window stays usable.
+        wait_for(lambda: len(visible_windows(pid)) == 1, "the pop-up to close")
+        menu = self.open_menu(pid, x + 70, y + 12)
+        click(menu[0] + 30, menu[1] + ROW // 2)
+        dialog = xsession.find_window("About Menu Test", pid=pid)
+        xsession.screenshot(artifact("menu_about.png"))
+        self.assertTrue(self.run_step("plugin:menu|is_checked", rid=ready["wrap"]),
+                        "the page is still answered while the dialog is open")
+        xsession.close_window(dialog)
+        wait_for(lambda: len(visible_windows(pid)) == 1, "the dialog to close")
         self.assertEqual(host.close(), 0, host.stderr())
 
 
