@@ -110,6 +110,28 @@ class Menus(HostTestCase):
         click(popup[0] + 30, popup[1] + popup[3] // 2)
         self.assertEqual(self.activation(3), {"id": "pop", "index": 0})
 
+        # At the pointer when no position is given.
+        wait_for(lambda: len(visible_windows(pid)) == 1, "the pop-up to close")
+        xsession.move_pointer(x + 400, y + 300)
+        before = visible_windows(pid)
+        self.run_step("plugin:menu|popup", rid=ready["popup"], kind="Menu", window=None, at=None)
+        opened = wait_for(lambda: visible_windows(pid) - before, "the pop-up at the pointer")
+        popup = xsession.window_geometry(max(opened))
+        self.assertLess(abs(popup[0] - (x + 400)), 16, popup)
+        self.assertLess(abs(popup[1] - (y + 300)), 16, popup)
+        subprocess.run(["xdotool", "key", "Escape"], check=True)
+
+        # Select All, the File menu's last item (reached with the Up key): the web view's own
+        # editing command selects the focused field's text.
+        wait_for(lambda: len(visible_windows(pid)) == 1, "the pop-up to close")
+        selections = self.server.count("menus-selected")
+        self.open_menu(pid, x + 20, y + 12)
+        subprocess.run(["xdotool", "key", "Up", "Return"], check=True)
+        whole = [0, len("select me")]
+        self.assertEqual(
+            self.server.wait_matching("menus-selected", lambda got: got == whole, selections),
+            whole, self.server.reports_after("menus-selected", selections))
+
         # Help, About: a dialog of its own with the item's metadata; the window stays usable.
         wait_for(lambda: len(visible_windows(pid)) == 1, "the pop-up to close")
         menu = self.open_menu(pid, x + 70, y + 12)
