@@ -142,7 +142,12 @@ class Menus(HostTestCase):
                         "the page is still answered while the dialog is open")
         xsession.close_window(dialog)
         wait_for(lambda: len(visible_windows(pid)) == 1, "the dialog to close")
-        self.assertEqual(host.close(), 0, host.stderr())
+
+        # Help, Exit: the program ends as it does when its last window closes.
+        menu = self.open_menu(pid, x + 70, y + 12)
+        click(menu[0] + 30, menu[1] + ROW + ROW // 2)
+        self.assertEqual(host.process.wait(timeout=60), 0, host.stderr())
+        self.assertNotIn("CRITICAL", host.stderr())
 
 
 if __name__ == "__main__":
