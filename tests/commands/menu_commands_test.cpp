@@ -156,6 +156,24 @@ TEST_F(MenuCommandsTest, ChangesToAShownMenuAreRenderedAgain) {
   EXPECT_FALSE(window("main").menu()->entries.at(0).accelerator) << "null removes it";
 }
 
+TEST_F(MenuCommandsTest, IconsAreSystemNamesOrImagesAndNullRemovesThem) {
+  const auto icon = make("Icon", R"({"text":"I","icon":"Home"})");
+  const auto menu = make("Menu", R"({"items":[)" + ref(icon, "Icon") + "]}");
+  ok("set_as_window_menu", R"({"rid":)" + menu[0].dump() + "}");
+  auto shown = [&] { return window("main").menu()->entries.at(0).icon; };
+  EXPECT_EQ(shown()->name, "Home");
+
+  ok("set_icon", with(icon, "Icon", R"(,"icon":{"rgba":[1,2,3,4],"width":1,"height":1})"));
+  ASSERT_TRUE(shown()->image);
+  EXPECT_EQ(shown()->image->rgba, (std::vector<std::uint8_t>{1, 2, 3, 4}));
+  EXPECT_FALSE(shown()->name);
+  EXPECT_EQ(run("set_icon", with(icon, "Icon", R"(,"icon":"NoSuchIcon")")).error_text(),
+            "expected RGBA image data, found a file path")
+      << "a text that names no system icon is read as an image path";
+  ok("set_icon", with(icon, "Icon", R"(,"icon":null)"));
+  EXPECT_FALSE(shown());
+}
+
 TEST_F(MenuCommandsTest, TheAppMenuShowsInEveryWindowWithoutItsOwn) {
   const auto own = make("Menu", R"({"id":"own"})");
   const auto app = make("Menu", R"({"id":"app","items":[{"text":"Hello"}]})");
