@@ -71,7 +71,8 @@ struct RidArgs {
 };
 constexpr std::array kRidArgs = {arg<&RidArgs::rid>("rid")};
 
-// {rid, kind, ...Value}: a command on one object with one more argument under `Key`.
+// {rid, kind} and one more argument read into `value`, under the key object_fields names;
+// ObjectArgs<Nothing> (kObjectArgs) reads none.
 template <class Value>
 struct ObjectArgs {
   ResourceId rid = 0;
