@@ -111,8 +111,10 @@ class GtkAppWindow final : public webhost::Window {
   int32_t x_ = INT32_MIN, y_ = INT32_MIN;
   // Menus: the bar above the web views, the pop-up last shown, the group that holds the
   // bar's accelerators, and what activating an entry does.
-  GtkWidget* menu_bar_ = nullptr;
-  GtkWidget* popup_ = nullptr;
+  // Held by a reference of their own, so that one GTK destroyed with the window is still
+  // safe to destroy again.
+  GObjectPtr<GtkWidget> menu_bar_;
+  GObjectPtr<GtkWidget> popup_;
   GObjectPtr<GtkAccelGroup> accelerators_;
   std::shared_ptr<EntryActivation> activation_;
   // Lives as long as the window: work posted for later holds it weakly.

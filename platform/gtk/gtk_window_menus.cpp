@@ -42,8 +42,8 @@ const std::shared_ptr<EntryActivation>& GtkAppWindow::activation() {
 
 void GtkAppWindow::set_menu(std::shared_ptr<const webhost::MenuModel> menu) {
   if (menu_bar_) {
-    gtk_widget_destroy(menu_bar_);
-    menu_bar_ = nullptr;
+    gtk_widget_destroy(menu_bar_.get());
+    menu_bar_.reset();
   }
   if (!menu) return;
   if (!accelerators_) {
@@ -52,15 +52,18 @@ void GtkAppWindow::set_menu(std::shared_ptr<const webhost::MenuModel> menu) {
   }
   GtkWidget* column = gtk_bin_get_child(GTK_BIN(window_.get()));
   if (!column || !GTK_IS_BOX(column)) return;
-  menu_bar_ = gtk_menu_bar_new();
-  fill_menu(GTK_MENU_SHELL(menu_bar_), std::move(menu), activation(), accelerators_.get());
-  gtk_box_pack_start(GTK_BOX(column), menu_bar_, FALSE, FALSE, 0);
-  gtk_box_reorder_child(GTK_BOX(column), menu_bar_, 0);
-  gtk_widget_show_all(menu_bar_);
+  GtkWidget* bar = gtk_menu_bar_new();
+  menu_bar_ = GObjectPtr<GtkWidget>::adopt(GTK_WIDGET(g_object_ref_sink(bar)));
+  fill_menu(GTK_MENU_SHELL(bar), std::move(menu), activation(), accelerators_.get());
+  gtk_box_pack_start(GTK_BOX(column), bar, FALSE, FALSE, 0);
+  gtk_box_reorder_child(GTK_BOX(column), bar, 0);
+  gtk_widget_show_all(bar);
 }
 
 void GtkAppWindow::close_popup() {
-  if (popup_) gtk_widget_destroy(std::exchange(popup_, nullptr));
+  if (!popup_) return;
+  gtk_widget_destroy(popup_.get());
+  popup_.reset();
 }
 
 void GtkAppWindow::popup_menu(std::shared_ptr<const webhost::MenuModel> menu,
@@ -69,10 +72,11 @@ void GtkAppWindow::popup_menu(std::shared_ptr<const webhost::MenuModel> menu,
   GdkWindow* surface = gtk_widget_get_window(toplevel);
   if (!surface) return;
   close_popup();
-  popup_ = gtk_menu_new();
-  fill_menu(GTK_MENU_SHELL(popup_), std::move(menu), activation(), nullptr);
-  gtk_menu_attach_to_widget(GTK_MENU(popup_), toplevel, nullptr);
-  gtk_widget_show_all(popup_);
+  GtkWidget* popup = gtk_menu_new();
+  popup_ = GObjectPtr<GtkWidget>::adopt(GTK_WIDGET(g_object_ref_sink(popup)));
+  fill_menu(GTK_MENU_SHELL(popup), std::move(menu), activation(), nullptr);
+  gtk_menu_attach_to_widget(GTK_MENU(popup), toplevel, nullptr);
+  gtk_widget_show_all(popup);
   int x = 0, y = 0;
   if (at) {
     const double factor = scale();
@@ -83,7 +87,7 @@ void GtkAppWindow::popup_menu(std::shared_ptr<const webhost::MenuModel> menu,
     gdk_window_get_device_position(surface, pointer, &x, &y, nullptr);
   }
   const GdkRectangle rect = point_rect(x, y);
-  gtk_menu_popup_at_rect(GTK_MENU(popup_), surface, &rect, GDK_GRAVITY_NORTH_WEST,
+  gtk_menu_popup_at_rect(GTK_MENU(popup), surface, &rect, GDK_GRAVITY_NORTH_WEST,
                          GDK_GRAVITY_NORTH_WEST, nullptr);
 }
 
