@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "platform/gtk/pixbuf.h"
+
 namespace platform::gtk {
 
 namespace {
@@ -130,19 +132,10 @@ GdkModifierType modifiers_of(const webhost::Accelerator& accelerator) {
 }
 
 GtkWidget* icon_image(const webhost::MenuIcon& icon) {
-  if (icon.image && icon.image->valid()) {
-    const auto& image = *icon.image;
-    GBytes* bytes = g_bytes_new(image.rgba.data(), image.rgba.size());
-    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(
-        bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(image.width),
-        static_cast<int>(image.height), static_cast<int>(image.width) * 4);
-    g_bytes_unref(bytes);
-    GdkPixbuf* scaled =
-        gdk_pixbuf_scale_simple(pixbuf, kIconPixels, kIconPixels, GDK_INTERP_BILINEAR);
-    g_object_unref(pixbuf);
-    GtkWidget* widget = gtk_image_new_from_pixbuf(scaled);
-    g_object_unref(scaled);
-    return widget;
+  if (auto pixbuf = icon.image ? pixbuf_from(*icon.image) : GObjectPtr<GdkPixbuf>()) {
+    auto scaled = GObjectPtr<GdkPixbuf>::adopt(
+        gdk_pixbuf_scale_simple(pixbuf.get(), kIconPixels, kIconPixels, GDK_INTERP_BILINEAR));
+    return gtk_image_new_from_pixbuf(scaled.get());
   }
   for (const auto& named : kIconNames) {
     if (icon.name && named.name == *icon.name) {
