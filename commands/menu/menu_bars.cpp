@@ -59,7 +59,7 @@ void MenuBars::show(const std::string& label) {
     if (showing_.erase(label) != 0) window->set_menu(nullptr);
     return;
   }
-  showing_[label] = true;
+  showing_.insert(label);
   window->set_menu(snapshot(*menu));
 }
 

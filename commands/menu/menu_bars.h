@@ -11,10 +11,12 @@
 // Used on the loop thread, except the channel table, which has its own lock (it is taken
 // only to look an id up or to store a channel, never while sending).
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -23,8 +25,6 @@
 #include "webhost/window_registry.h"
 
 namespace commands {
-
-class WindowHost;
 
 class MenuBars : public std::enable_shared_from_this<MenuBars> {
  public:
@@ -67,7 +67,7 @@ class MenuBars : public std::enable_shared_from_this<MenuBars> {
   std::map<std::string, std::shared_ptr<MenuItem>, std::less<>> own_;
   std::shared_ptr<MenuItem> app_menu_;
   // Windows that were handed a menu bar, so that one taken away is removed there too.
-  std::map<std::string, bool, std::less<>> showing_;
+  std::set<std::string, std::less<>> showing_;
   mutable std::mutex channels_mutex_;
   std::map<std::string, std::shared_ptr<bridge::Channel>, std::less<>> channels_;
 };
