@@ -52,8 +52,8 @@ struct MenuItem final : Resource {
 // The next id of the process-wide counter: "1000", "1001", ... for objects made without one.
 std::string next_menu_id();
 
-// What a window shows for `item`, a container, with `on_activate` wired to each item that
-// reports activations (plain, check and icon items).
+// What a window shows for `item`, a container. `bind` gives each item that reports
+// activations (plain, check and icon items) the function its entry calls when activated.
 using ActivationBinder = std::function<std::function<void()>(const std::shared_ptr<MenuItem>&)>;
 webhost::MenuModel to_model(const MenuItem& item, const ActivationBinder& bind);
 
