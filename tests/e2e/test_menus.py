@@ -12,6 +12,9 @@ WINDOW_HEIGHT = 600
 # Rows of a GTK menu in the default theme here are about 25 pixels high, the first row
 # starting at the menu's top: a click ROW * n + ROW // 2 below it lands on row n.
 ROW = 25
+# Where the menu bar's "File" and "Help" titles sit, from the client area's left edge.
+FILE_X = 20
+HELP_X = 62
 
 
 def grant_menu_commands():
@@ -79,7 +82,7 @@ class Menus(HostTestCase):
         x, y, _, _ = xsession.window_geometry(host.window)
 
         # File, then its first item: one activation of "greet".
-        menu = self.open_menu(pid, x + 20, y + 12)
+        menu = self.open_menu(pid, x + FILE_X, y + 12)
         xsession.screenshot(artifact("menu_bar.png"))
         click(menu[0] + 30, menu[1] + ROW // 2)
         self.assertEqual(self.activation(0), {"id": "greet", "index": 0})
@@ -92,7 +95,7 @@ class Menus(HostTestCase):
 
         # The check item toggles.
         self.assertFalse(self.run_step("plugin:menu|is_checked", rid=ready["wrap"]))
-        menu = self.open_menu(pid, x + 20, y + 12)
+        menu = self.open_menu(pid, x + FILE_X, y + 12)
         click(menu[0] + 30, menu[1] + ROW + ROW // 2)
         self.assertEqual(self.activation(2), {"id": "wrap", "index": 0})
         self.assertTrue(self.run_step("plugin:menu|is_checked", rid=ready["wrap"]))
@@ -125,7 +128,7 @@ class Menus(HostTestCase):
         # editing command selects the focused field's text.
         wait_for(lambda: len(visible_windows(pid)) == 1, "the pop-up to close")
         selections = self.server.count("menus-selected")
-        self.open_menu(pid, x + 20, y + 12)
+        self.open_menu(pid, x + FILE_X, y + 12)
         subprocess.run(["xdotool", "key", "Up", "Return"], check=True)
         whole = [0, len("select me")]
         self.assertEqual(
@@ -134,7 +137,7 @@ class Menus(HostTestCase):
 
         # Help, About: a dialog of its own with the item's metadata; the window stays usable.
         wait_for(lambda: len(visible_windows(pid)) == 1, "the pop-up to close")
-        menu = self.open_menu(pid, x + 70, y + 12)
+        menu = self.open_menu(pid, x + HELP_X, y + 12)
         click(menu[0] + 30, menu[1] + ROW // 2)
         dialog = xsession.find_window("About Menu Test", pid=pid)
         xsession.screenshot(artifact("menu_about.png"))
@@ -144,7 +147,7 @@ class Menus(HostTestCase):
         wait_for(lambda: len(visible_windows(pid)) == 1, "the dialog to close")
 
         # Help, Exit: the program ends as it does when its last window closes.
-        menu = self.open_menu(pid, x + 70, y + 12)
+        menu = self.open_menu(pid, x + HELP_X, y + 12)
         click(menu[0] + 30, menu[1] + ROW + ROW // 2)
         self.assertEqual(host.process.wait(timeout=60), 0, host.stderr())
         self.assertNotIn("CRITICAL", host.stderr())
