@@ -28,9 +28,16 @@ Application::Application(Builder& builder, Context context,
       windows_(std::move(windows)),
       bridge_(std::make_unique<BridgeHost>(invoke_key_, context_, *windows_)),
       app_facts_(app_facts(context_)),
-      services_{registry_, bridge_->events(), bridge_->channel_queue(),
-                *pool_,    resources_,        app_facts_,
-                *this} {}
+      menus_(std::make_shared<commands::MenuBars>(
+          registry_, [this](std::function<void()> task) { later(std::move(task)); })),
+      services_{registry_,
+                bridge_->events(),
+                bridge_->channel_queue(),
+                *pool_,
+                resources_,
+                app_facts_,
+                *this,
+                *menus_} {}
 
 Application::~Application() = default;
 
@@ -106,6 +113,7 @@ base::Status Application::open_window(const webhost::WindowAttributes& attribute
   auto window = windows_->create_window(attributes, context_.default_icon);
   if (!window) return window.error();
   registry_.add_window(**window);
+  menus_->window_opened(attributes.label);
   (void)bridge_->events().emit(std::string(bridge::event_names::kWindowCreated),
                                bridge::label_payload(attributes.label));
   if (!with_webview) return {};
@@ -181,6 +189,7 @@ bool Application::on_window_event(const webhost::WindowEvent& event) {
   const bool keep_open = raise_window_event(bridge_->events(), event);
   if (event.kind == webhost::WindowEvent::Kind::Destroyed) {
     registry_.remove_window(event.label);
+    menus_->window_closed(event.label);
     resources_.release_window(event.label);
   }
   return keep_open;
@@ -207,6 +216,7 @@ void Application::on_exit() {
   pool_->shutdown();
   bridge_->close_all_slots();
   resources_.release_all();
+  menus_->clear();
 }
 
 }  // namespace app

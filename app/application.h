@@ -15,6 +15,7 @@
 #include "base/task_pool.h"
 #include "commands/app/app_facts.h"
 #include "commands/command.h"
+#include "commands/menu/menu_bars.h"
 #include "commands/resources/resource_tables.h"
 #include "webhost/window_registry.h"
 #include "webhost/window_system.h"
@@ -82,6 +83,7 @@ class Application final : public webhost::LoopHandler, public commands::WindowHo
   std::unique_ptr<BridgeHost> bridge_;
   commands::ResourceTables resources_;
   commands::AppFacts app_facts_;
+  std::shared_ptr<commands::MenuBars> menus_;
   commands::Services services_;
   // Declared last: plugins hold references to the services and go first.
   std::unique_ptr<const bridge::PluginList> plugins_;

@@ -19,6 +19,7 @@ namespace commands {
 
 class ResourceTables;  // commands/resources/resource_tables.h
 struct AppFacts;       // commands/app/app_facts.h
+class MenuBars;        // commands/menu/menu_bars.h
 
 // What the application does for commands that make windows and web views or end them. It
 // wires every web view it makes as it wires its own (page scripts, transports, events).
@@ -57,6 +58,8 @@ struct Services {
   const AppFacts& app;
   // Opens and moves windows and web views for the window and web view commands.
   WindowHost& host;
+  // The menu channel table and the menus windows show.
+  MenuBars& menus;
 };
 
 class Call {

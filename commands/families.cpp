@@ -5,6 +5,7 @@
 #include "commands/channel/channel_commands.h"
 #include "commands/event/event_commands.h"
 #include "commands/image/image_commands.h"
+#include "commands/menu/menu_commands.h"
 #include "commands/path/path_commands.h"
 #include "commands/resources/resources_commands.h"
 #include "commands/webview/webview_commands.h"
@@ -13,17 +14,10 @@
 
 namespace commands {
 
-namespace {
-
-// Families whose commands are still to come: a name, a catalogue key and perhaps a script.
-const Family kMenu{"menu", "core:menu", {}};
-
-}  // namespace
-
 std::span<const Family* const> core_families() {
   static const Family* const families[] = {
       &path_family(),      &event_family(), &window_family(), &webview_family(), &app_family(),
-      &resources_family(), &image_family(), &kMenu,           &channel_family(),
+      &resources_family(), &image_family(), &menu_family(),   &channel_family(),
   };
   return families;
 }

@@ -12,6 +12,7 @@
 
 #include "base/result.h"
 #include "webhost/image.h"
+#include "webhost/menu_model.h"
 #include "webhost/webview.h"
 #include "webhost/window_attributes.h"
 #include "webhost/window_state.h"
@@ -53,6 +54,16 @@ class Window {
   virtual std::optional<Monitor> primary_monitor() const = 0;
   // The mouse cursor on the desktop.
   virtual PhysicalPoint cursor_position() const = 0;
+
+  // Shows `menu` as the window's menu bar above its web views; null takes the bar away. A
+  // window system without menus ignores it.
+  virtual void set_menu(std::shared_ptr<const MenuModel> menu) { (void)menu; }
+  // Shows `menu` as a pop-up menu at `at` in the client area, or at the mouse cursor.
+  virtual void popup_menu(std::shared_ptr<const MenuModel> menu,
+                          std::optional<PhysicalPosition> at) {
+    (void)menu;
+    (void)at;
+  }
 };
 
 // Something that happened to a window. Sizes and positions are physical pixels.

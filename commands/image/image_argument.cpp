@@ -59,13 +59,19 @@ constexpr std::array<Form, 4> kForms = {file_path, raw_bytes, resource_id, inlin
 
 }  // namespace
 
+std::optional<base::Result<webhost::RgbaImage>> read_image_value(const Call& call,
+                                                                 const base::Json& value) {
+  for (Form form : kForms) {
+    if (auto taken = form(call, value)) return taken;
+  }
+  return std::nullopt;
+}
+
 base::Result<webhost::RgbaImage> read_image_argument(const Call& call, std::string_view key) {
   const bridge::Invocation& invocation = call.invocation();
   auto found = bridge::find_required_arg(invocation, key);
   if (!found) return found.error();
-  for (Form form : kForms) {
-    if (auto taken = form(call, **found)) return std::move(*taken);
-  }
+  if (auto taken = read_image_value(call, **found)) return std::move(*taken);
   return bridge::invalid_args(invocation.command, key, kNoImageForm);
 }
 

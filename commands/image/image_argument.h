@@ -18,8 +18,10 @@
 //   arg<&SetIconArgs::icon, read_image_argument>("value")
 // and with std::optional<webhost::RgbaImage> for an optional image (absent or null: empty).
 
+#include <optional>
 #include <string_view>
 
+#include "base/json.h"
 #include "base/result.h"
 #include "commands/call.h"
 #include "webhost/image.h"
@@ -31,5 +33,10 @@ inline constexpr std::string_view kNoImageForm =
     "with `rgba`, `width` and `height`";
 
 base::Result<webhost::RgbaImage> read_image_argument(const Call& call, std::string_view key);
+
+// The image of a value by the forms above (an image nested in another argument); empty when
+// the value has none of the forms.
+std::optional<base::Result<webhost::RgbaImage>> read_image_value(const Call& call,
+                                                                 const base::Json& value);
 
 }  // namespace commands

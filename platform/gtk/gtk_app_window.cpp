@@ -8,6 +8,7 @@
 #include "platform/gtk/gtk_download_bar.h"
 #include "platform/gtk/gtk_webview.h"
 #include "platform/gtk/gtk_window_system.h"
+#include "platform/gtk/pixbuf.h"
 #include "platform/gtk/x11_window.h"
 #include "webhost/take_labelled.h"
 
@@ -16,16 +17,6 @@ namespace platform::gtk {
 namespace {
 
 constexpr char kWindowKey[] = "velmora-window";
-
-GObjectPtr<GdkPixbuf> pixbuf_from(const webhost::RgbaImage& image) {
-  if (!image.valid()) return {};
-  GBytes* bytes = g_bytes_new(image.rgba.data(), image.rgba.size());
-  auto pixbuf = GObjectPtr<GdkPixbuf>::adopt(
-      gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(image.width),
-                                static_cast<int>(image.height), static_cast<int>(image.width) * 4));
-  g_bytes_unref(bytes);
-  return pixbuf;
-}
 
 int rounded(double value) {
   return static_cast<int>(std::lround(value));
@@ -168,6 +159,7 @@ GtkAppWindow::GtkAppWindow(GtkWindowSystem& system, const webhost::WindowAttribu
 }
 
 GtkAppWindow::~GtkAppWindow() {
+  close_popup();
   webviews_.clear();
   g_signal_handlers_disconnect_by_data(content_.get(), this);
   g_object_set_data(G_OBJECT(content_.get()), kWindowKey, nullptr);

@@ -4,6 +4,7 @@
 
 #include <gtk/gtk.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "platform/gtk/gobject_ptr.h"
+#include "platform/gtk/gtk_menus.h"
 #include "webhost/image.h"
 #include "webhost/window_attributes.h"
 #include "webhost/window_system.h"
@@ -40,11 +42,16 @@ class GtkAppWindow final : public webhost::Window {
   std::optional<webhost::Monitor> current_monitor() const override;
   std::optional<webhost::Monitor> primary_monitor() const override;
   webhost::PhysicalPoint cursor_position() const override;
+  // The menu bar sits above the web views in the window's column (gtk_window_menus.cpp).
+  void set_menu(std::shared_ptr<const webhost::MenuModel> menu) override;
+  void popup_menu(std::shared_ptr<const webhost::MenuModel> menu,
+                  std::optional<webhost::PhysicalPosition> at) override;
 
   // Tells the application that the system theme changed.
   void report_theme(bool dark);
 
   GtkWindow* widget() const { return window_.get(); }
+  GtkWindowSystem& system() const { return system_; }
   // The first web view, or null.
   GtkWebview* webview() const { return webviews_.empty() ? nullptr : webviews_[0].get(); }
 
@@ -76,6 +83,10 @@ class GtkAppWindow final : public webhost::Window {
   void apply_background();
   void apply_theme();
   void center();
+  void activate_entry(const webhost::MenuEntry& entry);
+  const std::shared_ptr<EntryActivation>& activation();
+  void later(std::function<void(GtkAppWindow&)> task);
+  void close_popup();
 
   GtkWindowSystem& system_;
   std::string label_;
@@ -98,6 +109,16 @@ class GtkAppWindow final : public webhost::Window {
   // Last reported geometry, so that only changes are reported.
   uint32_t width_ = 0, height_ = 0;
   int32_t x_ = INT32_MIN, y_ = INT32_MIN;
+  // Menus: the bar above the web views, the pop-up last shown, the group that holds the
+  // bar's accelerators, and what activating an entry does.
+  // Held by a reference of their own, so that one GTK destroyed with the window is still
+  // safe to destroy again.
+  GObjectPtr<GtkWidget> menu_bar_;
+  GObjectPtr<GtkWidget> popup_;
+  GObjectPtr<GtkAccelGroup> accelerators_;
+  std::shared_ptr<EntryActivation> activation_;
+  // Lives as long as the window: work posted for later holds it weakly.
+  std::shared_ptr<GtkAppWindow*> self_ = std::make_shared<GtkAppWindow*>(this);
 };
 
 }  // namespace platform::gtk

@@ -152,6 +152,12 @@ void GtkWindowSystem::window_destroyed(GtkAppWindow* window) {
   if (windows_.empty() && running_ && !handler_->on_exit_requested()) end_loop();
 }
 
+void GtkWindowSystem::quit() {
+  std::vector<GtkAppWindow*> open;
+  for (const auto& window : windows_) open.push_back(window.get());
+  for (GtkAppWindow* window : open) window->destroy();
+}
+
 void GtkWindowSystem::end_loop() {
   running_ = false;
   handler_->on_exit();

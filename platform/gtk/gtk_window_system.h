@@ -39,6 +39,8 @@ class GtkWindowSystem final : public webhost::WindowSystem {
   base::Result<WebKitWebContext*> web_context_for(const webhost::WindowAttributes& attributes,
                                                   const webhost::WebviewSpec& spec);
   bool theme_is_dark() const;
+  // Destroys every window, which ends the loop as closing the last window does.
+  void quit();
 
  private:
   explicit GtkWindowSystem(bool automation);

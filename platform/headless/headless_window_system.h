@@ -70,8 +70,23 @@ class HeadlessWindow final : public webhost::Window {
   std::optional<webhost::Monitor> current_monitor() const override;
   std::optional<webhost::Monitor> primary_monitor() const override;
   webhost::PhysicalPoint cursor_position() const override;
+  void set_menu(std::shared_ptr<const webhost::MenuModel> menu) override {
+    menu_ = std::move(menu);
+  }
+  void popup_menu(std::shared_ptr<const webhost::MenuModel> menu,
+                  std::optional<webhost::PhysicalPosition> at) override {
+    popups_.push_back({std::move(menu), at});
+  }
 
   const webhost::WindowAttributes& attributes() const { return attributes_; }
+  // The menu bar last set; null for none.
+  const std::shared_ptr<const webhost::MenuModel>& menu() const { return menu_; }
+  // Every pop-up shown, in order: the menu and where (empty: at the cursor).
+  struct Popup {
+    std::shared_ptr<const webhost::MenuModel> menu;
+    std::optional<webhost::PhysicalPosition> at;
+  };
+  const std::vector<Popup>& popups() const { return popups_; }
   // Every change applied, in order.
   const std::vector<webhost::WindowChange>& applied() const { return applied_; }
   const webhost::RgbaImage& icon() const { return icon_; }
@@ -94,6 +109,8 @@ class HeadlessWindow final : public webhost::Window {
   std::optional<webhost::PhysicalSize> max_size_;
   std::vector<webhost::WindowChange> applied_;
   std::vector<std::unique_ptr<HeadlessWebview>> webviews_;
+  std::shared_ptr<const webhost::MenuModel> menu_;
+  std::vector<Popup> popups_;
 };
 
 class HeadlessWindowSystem final : public webhost::WindowSystem {

@@ -16,6 +16,7 @@
 #include "bridge/events.h"
 #include "commands/app/app_facts.h"
 #include "commands/command.h"
+#include "commands/menu/menu_bars.h"
 #include "commands/resources/resource_tables.h"
 #include "tests/support/recording_webview.h"
 #include "tests/support/recording_window_host.h"
@@ -67,7 +68,9 @@ class CommandTest : public ::testing::Test {
   support::RecordingWindowHost host;
   ResourceTables resources;
   AppFacts facts{"Velmora", "0.1.0", "com.velmora.desktop", std::nullopt};
-  Services services{registry, hub, queue, pool, resources, facts, host};
+  std::shared_ptr<MenuBars> menus = std::make_shared<MenuBars>(
+      registry, [this](std::function<void()> task) { host.later(std::move(task)); });
+  Services services{registry, hub, queue, pool, resources, facts, host, *menus};
   std::shared_ptr<RecordingWebview> caller = std::make_shared<RecordingWebview>("main");
 };
 

@@ -15,6 +15,7 @@
 #include "bridge/protocol_names.h"
 #include "commands/app/app_facts.h"
 #include "commands/channel/channel_commands.h"
+#include "commands/menu/menu_bars.h"
 #include "commands/resources/resource_tables.h"
 #include "tests/support/recording_window_host.h"
 
@@ -82,13 +83,14 @@ void fuzz_channel_value(const std::string& text,
 // The services the fetch command reads, with a fresh channel data queue.
 struct FetchServices {
   explicit FetchServices(base::TaskPool& pool)
-      : services{registry, hub, queue, pool, resources, facts, host} {}
+      : services{registry, hub, queue, pool, resources, facts, host, menus} {}
   webhost::WindowRegistry registry;
   bridge::EventHub hub;
   std::shared_ptr<bridge::ChannelDataQueue> queue = std::make_shared<bridge::ChannelDataQueue>();
   commands::ResourceTables resources;
   commands::AppFacts facts;
   support::RecordingWindowHost host;
+  commands::MenuBars menus{registry, [](std::function<void()>) {}};
   commands::Services services;
 };
 
