@@ -45,6 +45,9 @@ base::Result<std::unique_ptr<Application>> Application::build(
 
 void Application::make_plugins(Builder& builder) {
   auto plugins = builder.take_plugins();
+  for (const Builder::PluginMaker& make : builder.plugin_makers()) {
+    plugins->register_plugin(make(services_));
+  }
   for (const commands::Family* family : commands::core_families()) {
     plugins->register_plugin(commands::make_plugin(*family, services_));
   }

@@ -2,6 +2,7 @@
 // The application builder: the plugins and command families registered before the
 // application is built, the invoke key and the invoke script rendered around it.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,10 @@ class Builder {
   void register_plugin(std::unique_ptr<bridge::Plugin> plugin) {
     plugins_->register_plugin(std::move(plugin));
   }
+  // Makes a plugin once the application's services exist, before the core families (the
+  // shell facility, whose commands run children on the services' pool and channels).
+  using PluginMaker = std::function<std::unique_ptr<bridge::Plugin>(const commands::Services&)>;
+  void register_plugin(PluginMaker maker) { makers_.push_back(std::move(maker)); }
   // A further command family, made into a plugin with the application's services after the
   // core families. `family` must outlive the application.
   void register_family(const commands::Family& family) { families_.push_back(&family); }
@@ -28,11 +33,13 @@ class Builder {
   const std::string& invoke_script() const { return invoke_script_; }
   std::unique_ptr<bridge::PluginList> take_plugins() { return std::move(plugins_); }
   const std::vector<const commands::Family*>& families() const { return families_; }
+  const std::vector<PluginMaker>& plugin_makers() const { return makers_; }
 
  private:
   std::string invoke_key_;
   std::string invoke_script_;
   std::unique_ptr<bridge::PluginList> plugins_ = std::make_unique<bridge::PluginList>();
+  std::vector<PluginMaker> makers_;
   std::vector<const commands::Family*> families_;
 };
 

@@ -15,9 +15,11 @@ namespace {
 
 Builder make_builder(const StartupSteps& steps) {
   Builder builder;
-  auto shell = shell::create_shell_plugin();
-  if (!shell) base::fatal("valid plugin: " + shell.message());
-  builder.register_plugin(std::move(shell).value());
+  builder.register_plugin([](const commands::Services& services) {
+    auto shell = shell::create_shell_plugin(services);
+    if (!shell) base::fatal("valid plugin: " + shell.message());
+    return std::move(shell).value();
+  });
   for (const commands::Family* family : steps.families) builder.register_family(*family);
   return builder;
 }

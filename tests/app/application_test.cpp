@@ -62,7 +62,9 @@ HeadlessApp build_headless(app::Builder builder) {
 
 TEST(Application, BuildAppendsTheCorePluginsAfterTheBuildersOwn) {
   app::Builder builder;
-  builder.register_plugin(shell::create_shell_plugin().value());
+  builder.register_plugin([](const commands::Services& services) {
+    return shell::create_shell_plugin(services).value();
+  });
   auto made = build_headless(std::move(builder));
   EXPECT_EQ(made.application->plugins().names(),
             (std::vector<std::string>{"shell", "path", "event", "window", "webview", "app",
