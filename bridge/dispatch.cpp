@@ -173,7 +173,8 @@ CallScopes Dispatcher::scopes_of(const std::vector<AccessRow>& rows,
       scopes.command.push_back(values);
     }
   }
-  if (const auto global = grants_.global_scopes.find(plugin); global != grants_.global_scopes.end()) {
+  if (const auto global = grants_.global_scopes.find(plugin);
+      global != grants_.global_scopes.end()) {
     scopes.global = &global->second;
   }
   return scopes;

@@ -100,7 +100,8 @@ base::Result<std::string> read_buffer(const Json& value) {
   return std::string(bytes->begin(), bytes->end());
 }
 
-base::Result<std::shared_ptr<bridge::Channel>> read_on_event(const Call& call, std::string_view key) {
+base::Result<std::shared_ptr<bridge::Channel>> read_on_event(const Call& call,
+                                                             std::string_view key) {
   return bridge::read_channel_arg(call.invocation(), key, call.services().channels);
 }
 
@@ -144,7 +145,8 @@ constexpr std::array kKillArgs = {
     arg<&KillArgs::pid>("pid"),
 };
 
-base::Result<std::string> base_directory(const Call& call, commands::path::BaseDirectory directory) {
+base::Result<std::string> base_directory(const Call& call,
+                                         commands::path::BaseDirectory directory) {
   return commands::path::resolve_base_directory(
       directory, commands::path::folder_rules(webhost::host_profile().path_style),
       commands::path::host_folders(), call.services().app.identifier, commands::path::host_paths());
@@ -173,8 +175,8 @@ base::Result<process::LaunchSpec> prepare(ProcessState& state, const Call& call,
       return base_directory(call, directory);
     });
   };
-  auto matched = scope::match_program({program, args, options.sidecar}, entries->allow,
-                                      entries->deny, setup);
+  auto matched =
+      scope::match_program({program, args, options.sidecar}, entries->allow, entries->deny, setup);
   if (!matched) return matched.error();
   return process::LaunchSpec{std::move(matched->executable), std::move(matched->args), options.cwd,
                              options.env};
@@ -246,10 +248,9 @@ std::span<const ProcessCommand> process_commands() {
 }
 
 bool run_process_command(ProcessState& state, Call& call) {
-  const auto found = std::find_if(kProcessCommands.begin(), kProcessCommands.end(),
-                                  [&](const ProcessCommand& command) {
-                                    return command.name == call.invocation().command;
-                                  });
+  const auto found = std::find_if(
+      kProcessCommands.begin(), kProcessCommands.end(),
+      [&](const ProcessCommand& command) { return command.name == call.invocation().command; });
   if (found == kProcessCommands.end()) return false;
   found->run(state, call);
   return true;

@@ -145,12 +145,14 @@ void read_stream(Background& run, UniqueFd pipe, std::string_view kind) {
       continue;
     }
     const auto lines = got > 0 ? cutter.feed(chunk) : cutter.finish();
-    for (const std::string& line : lines) open = open && run.events.push(line_event(kind, run.encoding, line));
+    for (const std::string& line : lines)
+      open = open && run.events.push(line_event(kind, run.encoding, line));
     open = open && got > 0;
   }
   // A reader that stops early (page gone) still drains the pipe, so the child is not stuck.
   while (read_some(pipe.get(), buffer.data(), buffer.size()) > 0) {
   }
+  pipe.reset();
   run.readers_done.count_down();
 }
 
@@ -231,7 +233,8 @@ base::Result<base::Json> run_to_completion(const LaunchSpec& spec, const OutputE
   if (!started) return started.error();
   started->stdin_pipe.reset();
   std::string out, err;
-  base::Status collected = collect(started->stdout_pipe.get(), started->stderr_pipe.get(), out, err);
+  base::Status collected =
+      collect(started->stdout_pipe.get(), started->stderr_pipe.get(), out, err);
   started->stdout_pipe.reset();
   started->stderr_pipe.reset();
   RunningChild child(started->pid, UniqueFd());
@@ -291,7 +294,8 @@ base::Result<pid_t> spawn_child(LaunchSpec spec, OutputEncoding encoding,
   int readers = 0;
   for (auto& [pipe, kind] : {std::pair{out, kStdout}, std::pair{err, kStderr}}) {
     if (!threads) break;
-    threads = start_thread("shell read", [run, pipe, kind] { read_stream(*run, std::move(*pipe), kind); });
+    threads = start_thread("shell read",
+                           [run, pipe, kind] { read_stream(*run, std::move(*pipe), kind); });
     if (threads) ++readers;
   }
   if (threads) threads = start_thread("shell wait", [run] { wait_child(*run); });

@@ -1,17 +1,26 @@
 #include "shell/process/child_table.h"
 
+#include <cerrno>
 #include <system_error>
 #include <thread>
 
 namespace shell::process {
 
 void RunningChild::write_later(std::string bytes, std::function<void(base::Status)> done) {
+  bool ended = false;
+  bool start_writer = false;
   {
     std::lock_guard lock(writes_mutex_);
-    writes_.push_back({std::move(bytes), std::move(done)});
-    if (writing_) return;
-    writing_ = true;
+    ended = input_closed_;
+    if (!ended) {
+      writes_.push_back({std::move(bytes), std::move(done)});
+      start_writer = !writing_;
+      writing_ = true;
+    }
   }
+  // The child has ended and its input is closed: the answer a write to it would get.
+  if (ended) return done(base::fail(system_error_text(EPIPE)));
+  if (!start_writer) return;
   try {
     std::thread([this, keep = shared_from_this()] { write_queued(); }).detach();
   } catch (const std::system_error& error) {
@@ -32,6 +41,7 @@ void RunningChild::write_queued() {
       std::lock_guard lock(writes_mutex_);
       if (writes_.empty()) {
         writing_ = false;
+        if (input_closed_) stdin_.reset();
         return;
       }
       write = std::move(writes_.front());
@@ -49,9 +59,20 @@ base::Status RunningChild::kill() {
 
 base::Result<ExitStatus> RunningChild::wait() {
   if (auto ended = wait_for_exit(pid_); !ended) return ended.error();
-  std::lock_guard lock(state_mutex_);
-  collected_ = true;
-  return reap(pid_);
+  ExitStatus status;
+  {
+    std::lock_guard lock(state_mutex_);
+    collected_ = true;
+    status = reap(pid_);
+  }
+  close_input();
+  return status;
+}
+
+void RunningChild::close_input() {
+  std::lock_guard lock(writes_mutex_);
+  input_closed_ = true;
+  if (!writing_) stdin_.reset();
 }
 
 void ChildTable::insert(std::shared_ptr<RunningChild> child) {

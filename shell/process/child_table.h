@@ -32,7 +32,8 @@ class RunningChild : public std::enable_shared_from_this<RunningChild> {
   // then).
   base::Status kill();
 
-  // Waits for the child to end and collects it.
+  // Waits for the child to end and collects it; its input is closed then (at once, or after
+  // a write in progress has failed).
   base::Result<ExitStatus> wait();
 
  private:
@@ -41,14 +42,16 @@ class RunningChild : public std::enable_shared_from_this<RunningChild> {
     std::function<void(base::Status)> done;
   };
   void write_queued();
+  void close_input();
 
   const pid_t pid_;
   std::mutex state_mutex_;
   bool collected_ = false;  // guarded by state_mutex_
   std::mutex writes_mutex_;
-  std::deque<Write> writes_;  // guarded by writes_mutex_
-  bool writing_ = false;      // guarded by writes_mutex_: a writer thread is running
-  UniqueFd stdin_;            // used by the one writer thread at a time
+  std::deque<Write> writes_;   // guarded by writes_mutex_
+  bool writing_ = false;       // guarded by writes_mutex_: a writer thread is running
+  bool input_closed_ = false;  // guarded by writes_mutex_
+  UniqueFd stdin_;             // used by the one writer thread at a time
 };
 
 class ChildTable {

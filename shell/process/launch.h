@@ -40,7 +40,7 @@ std::string system_error_text(int code);
 
 struct StartedChild {
   pid_t pid = 0;
-  UniqueFd stdin_pipe;  // write end
+  UniqueFd stdin_pipe;   // write end
   UniqueFd stdout_pipe;  // read end
   UniqueFd stderr_pipe;  // read end
 };

@@ -29,7 +29,8 @@ base::Result<Pipe> make_pipe() {
 
 std::vector<std::string> host_environment() {
   std::vector<std::string> env;
-  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) env.emplace_back(*entry);
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry)
+    env.emplace_back(*entry);
   return env;
 }
 
@@ -67,7 +68,8 @@ class SpawnSetup {
     if (failed == 0) failed = posix_spawnattr_setsigmask(&attributes_, &none);
     if (failed == 0) failed = posix_spawnattr_setsigdefault(&attributes_, &defaults);
     if (failed == 0) {
-      failed = posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+      failed =
+          posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     }
     return failed;
   }

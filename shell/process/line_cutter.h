@@ -5,9 +5,9 @@
 // ends. The lines do not depend on how the stream was split into chunks: a carriage return at
 // the end of a chunk waits for the next byte to tell whether a line feed belongs to it.
 //
-// A line longer than kMaxLineBytes is cut there (at the start of a UTF-8 character when one
-// begins within the last few bytes), so that a program that never ends a line cannot make the
-// host hold its whole output.
+// The unterminated rest is cut once it reaches kMaxLineBytes (at the start of a UTF-8 character
+// when one begins within the last few bytes), so that a program that never ends a line cannot
+// make the host hold its whole output; a line is never longer than that plus one read.
 
 #include <cstddef>
 #include <string>

@@ -27,14 +27,26 @@ constexpr LabelRow kLabels[] = {
 
 // Encodings whose converter in the conversion library goes by another name, or that behave
 // as the Encoding Standard says only under another converter.
-constexpr std::array<LabelRow, 6> kConverterNames = {{
+constexpr std::array<LabelRow, 5> kConverterNames = {{
     {"gbk", "gb18030"},
     {"iso-8859-8-i", "ISO-8859-8"},
     {"big5", "Big5-HKSCS"},
     {"euc-kr", "windows-949"},
     {"shift_jis", "windows-31j"},
-    {"iso-8859-16", "ISO-8859-16"},
 }};
+
+// ISO-8859-16, which the conversion library does not carry: bytes 0xA0 to 0xFF (the bytes
+// below stand for the same code point).
+constexpr std::array<char16_t, 96> kIso8859_16 = {
+    0x00A0, 0x0104, 0x0105, 0x0141, 0x20AC, 0x201E, 0x0160, 0x00A7, 0x0161, 0x00A9, 0x0218, 0x00AB,
+    0x0179, 0x00AD, 0x017A, 0x017B, 0x00B0, 0x00B1, 0x010C, 0x0142, 0x017D, 0x201D, 0x00B6, 0x00B7,
+    0x017E, 0x010D, 0x0219, 0x00BB, 0x0152, 0x0153, 0x0178, 0x017C, 0x00C0, 0x00C1, 0x00C2, 0x0102,
+    0x00C4, 0x0106, 0x00C6, 0x00C7, 0x00C8, 0x00C9, 0x00CA, 0x00CB, 0x00CC, 0x00CD, 0x00CE, 0x00CF,
+    0x0110, 0x0143, 0x00D2, 0x00D3, 0x00D4, 0x0150, 0x00D6, 0x015A, 0x0170, 0x00D9, 0x00DA, 0x00DB,
+    0x00DC, 0x0118, 0x021A, 0x00DF, 0x00E0, 0x00E1, 0x00E2, 0x0103, 0x00E4, 0x0107, 0x00E6, 0x00E7,
+    0x00E8, 0x00E9, 0x00EA, 0x00EB, 0x00EC, 0x00ED, 0x00EE, 0x00EF, 0x0111, 0x0144, 0x00F2, 0x00F3,
+    0x00F4, 0x0151, 0x00F6, 0x015B, 0x0171, 0x00F9, 0x00FA, 0x00FB, 0x00FC, 0x0119, 0x021B, 0x00FF,
+};
 
 struct ByteOrderMark {
   std::string_view name;
@@ -101,26 +113,40 @@ base::Result<std::string> convert(std::string_view name, std::string_view bytes)
   return utf16_to_utf8(text, length);
 }
 
-// x-user-defined: ASCII as is, every other byte to U+F780 + (byte - 0x80).
-std::string user_defined(std::string_view bytes) {
-  std::string out;
-  for (char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x80) {
-      out.push_back(c);
-      continue;
-    }
-    const unsigned code = 0xF780 + (byte - 0x80);
+// Appends a code point below U+10000 as UTF-8.
+void append_utf8(std::string& out, unsigned code) {
+  if (code < 0x80) {
+    out.push_back(static_cast<char>(code));
+  } else if (code < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else {
     out.push_back(static_cast<char>(0xE0 | (code >> 12)));
     out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
     out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
   }
+}
+
+// x-user-defined: ASCII as is, every other byte to U+F780 + (byte - 0x80).
+unsigned user_defined(unsigned char byte) {
+  return byte < 0x80 ? byte : 0xF780 + (byte - 0x80);
+}
+
+unsigned iso_8859_16(unsigned char byte) {
+  return byte < 0xA0 ? byte : kIso8859_16[byte - 0xA0];
+}
+
+// A single-byte encoding given by its mapping of each byte.
+std::string single_byte(std::string_view bytes, unsigned (*map)(unsigned char)) {
+  std::string out;
+  for (char c : bytes) append_utf8(out, map(static_cast<unsigned char>(c)));
   return out;
 }
 
 base::Result<std::string> decode_named(std::string_view name, std::string_view bytes) {
   if (name == "replacement") return std::string(bytes.empty() ? "" : kReplacementCharacter);
-  if (name == "x-user-defined") return user_defined(bytes);
+  if (name == "x-user-defined") return single_byte(bytes, user_defined);
+  if (name == "iso-8859-16") return single_byte(bytes, iso_8859_16);
   return convert(name, without_bom(name, bytes));
 }
 
@@ -142,10 +168,9 @@ std::string_view trim_ascii_whitespace(std::string_view text) {
 std::optional<std::string_view> encoding_for_label(std::string_view label) {
   std::string key(trim_ascii_whitespace(label));
   for (char& c : key) c = base::ascii::to_lower(c);
-  const auto found = std::lower_bound(std::begin(kLabels), std::end(kLabels), key,
-                                      [](const LabelRow& row, const std::string& wanted) {
-                                        return row.label < wanted;
-                                      });
+  const auto found = std::lower_bound(
+      std::begin(kLabels), std::end(kLabels), key,
+      [](const LabelRow& row, const std::string& wanted) { return row.label < wanted; });
   if (found == std::end(kLabels) || found->label != key) return std::nullopt;
   return found->name;
 }

@@ -7,7 +7,7 @@ namespace shell::process {
 namespace {
 
 struct LeadByte {
-  int width;              // bytes of the character, 0 for a byte that cannot begin one
+  int width;               // bytes of the character, 0 for a byte that cannot begin one
   std::uint8_t low, high;  // the range of the second byte
 };
 

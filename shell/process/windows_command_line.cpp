@@ -42,7 +42,8 @@ base::Result<std::string> quote_windows_argument(std::string_view argument) {
 
 base::Result<std::string> windows_command_line(std::string_view executable,
                                                const std::vector<std::string>& args) {
-  if (executable.find('\0') != std::string_view::npos) return base::fail(std::string(kNulInArgument));
+  if (executable.find('\0') != std::string_view::npos)
+    return base::fail(std::string(kNulInArgument));
   std::string line = "\"" + std::string(executable) + "\"";
   for (const std::string& arg : args) {
     auto quoted = quote_windows_argument(arg);

@@ -17,8 +17,7 @@
 
 namespace shell::process {
 
-inline constexpr std::string_view kNulInArgument =
-    "nul byte found in provided data";
+inline constexpr std::string_view kNulInArgument = "nul byte found in provided data";
 
 base::Result<std::string> quote_windows_argument(std::string_view argument);
 

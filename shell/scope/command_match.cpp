@@ -56,7 +56,8 @@ base::Result<std::string> rule_argument(const ArgumentRule& rule, std::size_t po
   if (const auto* fixed = std::get_if<FixedArgument>(&rule)) return fixed->text;
   const ScopeRegex& pattern = *std::get<VariableArgument>(rule).pattern;
   if (position >= page.size()) return base::fail(missing_argument_text(position, pattern));
-  if (!pattern.matches(page[position])) return base::fail(failed_validation_text(position, pattern));
+  if (!pattern.matches(page[position]))
+    return base::fail(failed_validation_text(position, pattern));
   return page[position];
 }
 

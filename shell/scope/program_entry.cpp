@@ -34,7 +34,8 @@ using PendingRules = std::variant<bool, std::vector<PendingRule>>;
 base::Result<PendingRule> read_rule(const Json& value) {
   if (value.is_string()) return PendingRule{FixedArgument{value.get<std::string>()}};
   const Json* validator = value.is_object() ? member(value, "validator") : nullptr;
-  if (validator == nullptr || !validator->is_string()) return base::fail(std::string(kNoArgumentForm));
+  if (validator == nullptr || !validator->is_string())
+    return base::fail(std::string(kNoArgumentForm));
   PendingValidator rule{validator->get<std::string>(), false};
   if (const Json* raw = present(value, "raw")) {
     if (!raw->is_boolean()) return base::fail(std::string(kNoArgumentForm));
@@ -98,7 +99,8 @@ std::string rule_pattern(std::string_view validator, bool raw) {
 }
 
 base::Result<ProgramEntry> read_program_entry(const Json& value) {
-  if (!value.is_object()) return deserialize_error(webhost::invalid_type(value, "struct ProgramEntry").message);
+  if (!value.is_object())
+    return deserialize_error(webhost::invalid_type(value, "struct ProgramEntry").message);
   const Json* name = member(value, "name");
   if (name == nullptr) return deserialize_error(webhost::missing_field("name").message);
   auto name_text = webhost::decode_string(*name);

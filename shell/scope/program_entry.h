@@ -32,8 +32,7 @@
 namespace shell::scope {
 
 inline constexpr std::string_view kDeserializeErrorPrefix = "error deserializing scope: ";
-inline constexpr std::string_view kCommandRequired =
-    "The shell scope `command` value is required.";
+inline constexpr std::string_view kCommandRequired = "The shell scope `command` value is required.";
 // The description of a value that fits none of the forms an argument rule (or the `args` of
 // an entry) may take.
 inline constexpr std::string_view kNoArgumentForm =

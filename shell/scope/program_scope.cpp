@@ -25,7 +25,8 @@ base::Result<ProgramScope> read_program_scope(const bridge::ScopeValues& values)
 ScopeCache::Entry ScopeCache::get(const bridge::ScopeValues& values) {
   std::lock_guard lock(mutex_);
   Entry& entry = read_[&values];
-  if (!entry) entry = std::make_shared<const base::Result<ProgramScope>>(read_program_scope(values));
+  if (!entry)
+    entry = std::make_shared<const base::Result<ProgramScope>>(read_program_scope(values));
   return entry;
 }
 

@@ -28,7 +28,8 @@ class ScopeRegex {
   struct CodeDeleter {
     void operator()(pcre2_real_code_8* code) const;
   };
-  ScopeRegex(std::string pattern, pcre2_real_code_8* code) : pattern_(std::move(pattern)), code_(code) {}
+  ScopeRegex(std::string pattern, pcre2_real_code_8* code)
+      : pattern_(std::move(pattern)), code_(code) {}
 
   std::string pattern_;
   std::unique_ptr<pcre2_real_code_8, CodeDeleter> code_;
