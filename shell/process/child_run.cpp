@@ -222,6 +222,9 @@ base::Status collect(int out_fd, int err_fd, std::string& out, std::string& err)
         --open;
         continue;
       }
+      if (sinks[i]->size() + static_cast<std::size_t>(got) > kMaxCollectedBytes) {
+        return base::fail(std::string(kOutputTooLarge));
+      }
       sinks[i]->append(buffer.data(), static_cast<std::size_t>(got));
     }
   }
@@ -237,8 +240,9 @@ base::Result<base::Json> run_to_completion(const LaunchSpec& spec, const OutputE
       collect(started->stdout_pipe.get(), started->stderr_pipe.get(), out, err);
   started->stdout_pipe.reset();
   started->stderr_pipe.reset();
-  RunningChild child(started->pid, UniqueFd());
-  auto status = child.wait();
+  auto child = std::make_shared<RunningChild>(started->pid, UniqueFd());
+  if (!collected) (void)child->kill();
+  auto status = child->wait();
   if (!collected) return collected.error();
   if (!status) return status.error();
   auto out_value = decode_output(encoding, out);

@@ -22,11 +22,18 @@
 
 namespace shell::process {
 
+// The most output execute collects from each stream. A program that prints more is ended and
+// the call fails with kOutputTooLarge, so that it cannot make the host hold gigabytes.
+inline constexpr std::size_t kMaxCollectedBytes = std::size_t{64} << 20;
+inline constexpr std::string_view kOutputTooLarge =
+    "the program's output exceeds 67108864 bytes; it was ended";
+
 // The answer of execute: {code, signal, stdout, stderr}.
 using ExecuteDone = std::function<void(base::Result<base::Json>)>;
 
-// Starts the child on a thread of its own, with its input closed at once, collects both
-// outputs and its exit, and reports the result (or the failure text) to `done`.
+// Starts the child on a thread of its own (not the task pool: a program that never ends must
+// not hold a pool worker), with its input closed at once, collects both outputs and its exit,
+// and reports the result (or the failure text) to `done`.
 void execute_child(LaunchSpec spec, OutputEncoding encoding, ExecuteDone done);
 
 // Starts the child, enters it in `table` and streams its events on `channel`. Answers the

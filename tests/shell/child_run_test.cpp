@@ -73,9 +73,22 @@ TEST(Execute, CollectsBothOutputsTheExitCodeOrTheSignal) {
       {{"/bin/sh", {}, "/nonexistent", {}},
        "No such file or directory (os error 2)",
        "a working directory that does not exist"},
+      {shell_script("head -c " + std::to_string(kMaxCollectedBytes) + " /dev/zero"), "",
+       "output up to the limit is collected"},
+      {shell_script("exec yes"), std::string(kOutputTooLarge),
+       "a program that prints without end is ended at the limit"},
   };
   const std::size_t descriptors = open_descriptors();
-  for (const auto& c : cases) EXPECT_EQ(outcome(execute(c.spec)), c.outcome) << c.why;
+  for (const auto& c : cases) {
+    auto result = execute(c.spec);
+    if (c.outcome.empty()) {
+      EXPECT_TRUE(result.ok() &&
+                  (*result)["stdout"].get_ref<const std::string&>().size() == kMaxCollectedBytes)
+          << c.why;
+      continue;
+    }
+    EXPECT_EQ(outcome(std::move(result)), c.outcome) << c.why;
+  }
   EXPECT_EQ(open_descriptors(), descriptors) << "no descriptor is left open";
 }
 
