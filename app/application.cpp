@@ -38,15 +38,17 @@ base::Result<std::unique_ptr<Application>> Application::build(
     Builder builder, Context context, std::unique_ptr<webhost::WindowSystem> windows) {
   std::unique_ptr<Application> application(
       new Application(builder, std::move(context), std::move(windows)));
-  application->make_plugins(builder);
+  if (auto made = application->make_plugins(builder); !made) return made.error();
   application->bridge_->start(*application->plugins_);
   return application;
 }
 
-void Application::make_plugins(Builder& builder) {
+base::Status Application::make_plugins(Builder& builder) {
   auto plugins = builder.take_plugins();
   for (const Builder::PluginMaker& make : builder.plugin_makers()) {
-    plugins->register_plugin(make(services_));
+    auto plugin = make(services_, context_.config.plugins);
+    if (!plugin) return plugin.error();
+    plugins->register_plugin(std::move(plugin).value());
   }
   for (const commands::Family* family : commands::core_families()) {
     plugins->register_plugin(commands::make_plugin(*family, services_));
@@ -55,6 +57,7 @@ void Application::make_plugins(Builder& builder) {
     plugins->register_plugin(commands::make_plugin(*family, services_));
   }
   plugins_ = std::move(plugins);
+  return {};
 }
 
 void Application::add_webview_scheme(webhost::CustomScheme scheme) {

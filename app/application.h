@@ -23,8 +23,9 @@ namespace app {
 
 class Application final : public webhost::LoopHandler, public commands::WindowHost {
  public:
-  // Makes the plugins: the builder's own, then one per core command family, then one per
-  // family the builder brought. The plugin list is fixed from here on.
+  // Makes the plugins: the builder's own, then those its makers make (the first failure fails
+  // the build), then one per core command family, then one per family the builder brought.
+  // The plugin list is fixed from here on.
   static base::Result<std::unique_ptr<Application>> build(
       Builder builder, Context context, std::unique_ptr<webhost::WindowSystem> windows);
   ~Application() override;
@@ -64,7 +65,7 @@ class Application final : public webhost::LoopHandler, public commands::WindowHo
 
  private:
   Application(Builder& builder, Context context, std::unique_ptr<webhost::WindowSystem> windows);
-  void make_plugins(Builder& builder);
+  base::Status make_plugins(Builder& builder);
   base::Status create_configured_windows();
   base::Status attach_webview(webhost::Window& window, const webhost::WindowAttributes& attributes,
                               std::optional<webhost::WebviewBounds> bounds);

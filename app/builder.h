@@ -3,6 +3,7 @@
 // application is built, the invoke key and the invoke script rendered around it.
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,9 +22,13 @@ class Builder {
   void register_plugin(std::unique_ptr<bridge::Plugin> plugin) {
     plugins_->register_plugin(std::move(plugin));
   }
-  // Makes a plugin once the application's services exist, before the core families (the
-  // shell facility, whose commands run children on the services' pool and channels).
-  using PluginMaker = std::function<std::unique_ptr<bridge::Plugin>(const commands::Services&)>;
+  // Makes a plugin once the application's services and configuration exist, before the core
+  // families (the shell facility, whose commands work on the services' task pool and read
+  // their settings from the configuration). It gets the configuration's plugin settings by
+  // plugin name; its failure fails the build.
+  using PluginMaker = std::function<base::Result<std::unique_ptr<bridge::Plugin>>(
+      const commands::Services& services,
+      const std::map<std::string, base::Json>& plugin_settings)>;
   void register_plugin(PluginMaker maker) { makers_.push_back(std::move(maker)); }
   // A further command family, made into a plugin with the application's services after the
   // core families. `family` must outlive the application.

@@ -3,6 +3,9 @@
 #ifndef VELMORA_FRONTEND_URL
 #error "VELMORA_FRONTEND_URL names the production front end; the build sets it"
 #endif
+#ifndef VELMORA_VERSION
+#error "VELMORA_VERSION is the project's version; the build sets it"
+#endif
 #ifndef VELMORA_DEVELOPMENT
 #define VELMORA_DEVELOPMENT 0
 #endif
@@ -12,7 +15,7 @@ namespace app {
 namespace {
 
 constexpr std::string_view kProductName = "Velmora";
-constexpr std::string_view kVersion = "0.1.0";
+constexpr std::string_view kVersion = VELMORA_VERSION;
 constexpr std::string_view kIdentifier = "com.velmora.desktop";
 constexpr std::string_view kFrontEndAddress = VELMORA_FRONTEND_URL;
 constexpr std::string_view kDevelopmentServerAddress = "http://127.0.0.1:3001/desktop";

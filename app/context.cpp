@@ -1,6 +1,7 @@
 #include "app/context.h"
 
 #include "app/icons.h"
+#include "bridge/page_scripts.h"
 
 namespace app {
 
@@ -17,6 +18,7 @@ base::Result<Context> build_context() {
   // The application defines no capability, so nothing is granted.
   context.grants = bridge::GrantTable{};
   context.default_icon = default_window_icon();
+  if (context.config.app.global_page_api) context.global_scripts = bridge::global_api_bundles();
   return context;
 }
 

@@ -10,6 +10,7 @@
 #include "app/context.h"
 #include "base/result.h"
 #include "commands/command.h"
+#include "webhost/address_opener.h"
 #include "webhost/window_system.h"
 
 namespace app {
@@ -23,6 +24,9 @@ struct StartupSteps {
   std::function<base::Result<Context>()> build_context = &app::build_context;
   // Opens the platform's window system (the runtime the application is built on).
   std::function<base::Result<std::unique_ptr<webhost::WindowSystem>>()> open_window_system = {};
+  // The platform's way of handing addresses to the desktop, for the shell facility; null
+  // where there is none (every open then fails).
+  std::shared_ptr<webhost::AddressOpener> address_opener = {};
   // Further command families, registered after the core ones (the test host's own).
   std::vector<const commands::Family*> families = {};
   // Runs on the built application before its loop starts (the test host adds its scheme).

@@ -73,6 +73,10 @@ std::string init_wrapper_script(const ScriptSettings& settings) {
                          {"event_initialization_script", event_initialization_script()}}});
 }
 
+std::vector<std::string> global_api_bundles() {
+  return {text_of(scripts::corvane_core_js), text_of(scripts::corvane_shell_js)};
+}
+
 std::string path_constants_script(const webhost::PlatformProfile& profile) {
   return render(scripts::path_constants_js,
                 {.values = {{"sep", std::string(profile.path_separator)},

@@ -39,6 +39,10 @@ std::vector<webhost::PageScript> page_script_list(
     const std::vector<std::string>& global_api_bundles,
     const std::vector<webhost::PageScript>& webview_own_scripts);
 
+// The page API library's bundles, in the order the page runs them: the core bundle, which
+// makes the global `__CORVANE__`, then the shell bundle, which adds its `shell` namespace.
+std::vector<std::string> global_api_bundles();
+
 // The initialisation scripts of the core plugins "path", "event" and "window".
 std::string path_constants_script(const webhost::PlatformProfile& profile);
 std::string event_plugin_script();

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # build
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config ccache
   # libraries
   nlohmann-json3-dev libpcre2-dev libicu-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev
@@ -16,8 +16,12 @@ packages=(
   xvfb xauth xdotool x11-utils imagemagick python3
   # a window manager, so window states (maximized, full screen, above) take effect
   openbox
+  # the Debian package and its checks; WebDriver control of the application
+  dpkg-dev lintian appstream webkit2gtk-driver python3-selenium
   # fonts, so pages render text under a bare display
   fonts-dejavu-core
+  # the gio program, one of the programs a page may open an address with
+  libglib2.0-bin
 )
 
 missing=()
@@ -25,12 +29,27 @@ for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
+install_packages() {
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update
+  $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+}
 
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update
-$sudo apt-get install -y --no-install-recommends "${missing[@]}"
+# The page API library's build tools, at the exact versions of its lock file; the build
+# itself never reaches the network.
+install_page_api_tools() {
+  local library
+  library="$(cd "$(dirname "$0")/.." && pwd)/library"
+  local stamp="$library/node_modules/.installed-lock"
+  if cmp -s "$library/package-lock.json" "$stamp"; then
+    return 0
+  fi
+  (cd "$library" && npm ci --no-audit --no-fund)
+  cp "$library/package-lock.json" "$stamp"
+}
+
+install_packages
+install_page_api_tools

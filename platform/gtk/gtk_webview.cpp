@@ -31,7 +31,9 @@ GtkWebview::GtkWebview(GtkOverlay* parent, WebKitWebContext* context,
     : spec_(std::move(spec)), on_destroyed_(std::move(on_destroyed)) {
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   view_ = GObjectPtr<WebKitWebView>::adopt(WEBKIT_WEB_VIEW(g_object_new(
-      WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, nullptr)));
+      WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content,
+      // Only a view made for automation can be driven by an automation session.
+      "is-controlled-by-automation", webkit_web_context_is_automation_allowed(context), nullptr)));
   g_object_unref(content);
   g_object_ref_sink(view_.get());
   g_object_set_data(G_OBJECT(view_.get()), kOwnerKey, this);

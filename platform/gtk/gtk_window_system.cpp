@@ -14,13 +14,53 @@
 namespace platform::gtk {
 
 base::Result<std::unique_ptr<webhost::WindowSystem>> GtkWindowSystem::open() {
+  return open_display(false);
+}
+
+base::Result<std::unique_ptr<webhost::WindowSystem>> GtkWindowSystem::open_with_automation() {
+  return open_display(true);
+}
+
+base::Result<std::unique_ptr<webhost::WindowSystem>> GtkWindowSystem::open_display(
+    bool automation) {
   if (!gtk_init_check(nullptr, nullptr)) {
     return base::fail("cannot open a display: GTK could not be initialised");
   }
-  return std::unique_ptr<webhost::WindowSystem>(new GtkWindowSystem());
+  return std::unique_ptr<webhost::WindowSystem>(new GtkWindowSystem(automation));
 }
 
-GtkWindowSystem::GtkWindowSystem() : contexts_(&GtkWindowSystem::on_scheme_request) {}
+GtkWindowSystem::GtkWindowSystem(bool automation)
+    : contexts_(&GtkWindowSystem::on_scheme_request,
+                automation
+                    ? std::optional<AutomationHooks>({&GtkWindowSystem::automated_view,
+                                                      &GtkWindowSystem::automation_ending, this})
+                    : std::nullopt) {}
+
+WebKitWebView* GtkWindowSystem::automated_view(gpointer self) {
+  for (const auto& window : static_cast<GtkWindowSystem*>(self)->windows_) {
+    GtkWebview* view = window->webview();
+    if (!view || !view->alive()) continue;
+    auto* web_view = WEBKIT_WEB_VIEW(view->widget());
+    if (webkit_web_view_is_controlled_by_automation(web_view)) return web_view;
+  }
+  return nullptr;
+}
+
+void GtkWindowSystem::automation_ending(gpointer self) {
+  auto* system = static_cast<GtkWindowSystem*>(self);
+  system->post([system] { system->destroy_all_windows(); });
+}
+
+void GtkWindowSystem::destroy_all_windows() {
+  std::vector<GtkAppWindow*> open;
+  for (const auto& window : windows_) open.push_back(window.get());
+  // Destroying one window may destroy others (the windows it owns) first.
+  for (GtkAppWindow* window : open) {
+    const bool still_open = std::any_of(windows_.begin(), windows_.end(),
+                                        [&](const auto& owned) { return owned.get() == window; });
+    if (still_open) window->destroy();
+  }
+}
 
 GtkWindowSystem::~GtkWindowSystem() {
   g_signal_handlers_disconnect_by_data(gtk_settings_get_default(), this);

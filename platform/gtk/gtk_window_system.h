@@ -17,6 +17,10 @@ class GtkWindowSystem final : public webhost::WindowSystem {
  public:
   // Connects to the display; fails when there is none.
   static base::Result<std::unique_ptr<webhost::WindowSystem>> open();
+  // The same, with WebDriver automation allowed: a driver's session drives the first
+  // window's web view, and the application ends when the session ends. Only test programs
+  // ask for this.
+  static base::Result<std::unique_ptr<webhost::WindowSystem>> open_with_automation();
   ~GtkWindowSystem() override;
 
   base::Result<webhost::Window*> create_window(const webhost::WindowAttributes& attributes,
@@ -37,7 +41,12 @@ class GtkWindowSystem final : public webhost::WindowSystem {
   bool theme_is_dark() const;
 
  private:
-  GtkWindowSystem();
+  explicit GtkWindowSystem(bool automation);
+  static base::Result<std::unique_ptr<webhost::WindowSystem>> open_display(bool automation);
+  static WebKitWebView* automated_view(gpointer self);
+  static void automation_ending(gpointer self);
+  // Destroys every window, as closing each would; the last one ends the loop.
+  void destroy_all_windows();
   void end_loop();
   static void on_scheme_request(WebKitURISchemeRequest* request, gpointer);
   static void on_theme_setting(GObject*, GParamSpec*, gpointer self);

@@ -43,6 +43,10 @@ WebKitWebContext* WebContexts::create(const ContextSettings& settings) {
   const gchar* languages[] = {settings.language.c_str(), nullptr};
   webkit_web_context_set_preferred_languages(context, languages);
   save_downloads_of(context);
+  if (automation_) {
+    allow_automation(context, *automation_);
+    automation_.reset();
+  }
   return context;
 }
 

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/gtk/gtk_automation.h"
+
 namespace platform::gtk {
 
 struct ContextSettings {
@@ -21,7 +23,11 @@ class WebContexts {
   // Called for each custom-scheme request of a context, with the scheme's name.
   using SchemeCallback = void (*)(WebKitURISchemeRequest* request, gpointer data);
 
-  explicit WebContexts(SchemeCallback on_scheme_request) : on_scheme_request_(on_scheme_request) {}
+  // With `automation`, the first context created allows automation sessions, which drive the
+  // web view it finds.
+  explicit WebContexts(SchemeCallback on_scheme_request,
+                       std::optional<AutomationHooks> automation = std::nullopt)
+      : on_scheme_request_(on_scheme_request), automation_(automation) {}
   ~WebContexts();
 
   // The context for the folder; the first web view of a folder decides its settings.
@@ -38,6 +44,7 @@ class WebContexts {
   WebKitWebContext* create(const ContextSettings& settings);
 
   SchemeCallback on_scheme_request_;
+  std::optional<AutomationHooks> automation_;
   std::map<std::string, Entry> contexts_;
 };
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "shell/shell_errors.h"
+
 namespace shell::scope {
 
 namespace {
@@ -18,10 +20,6 @@ constexpr std::string_view kBadSidecarFlag =
 std::string missing_argument_text(std::size_t position, const ScopeRegex& pattern) {
   return "Scoped command argument at position " + std::to_string(position) +
          " must match regex validation " + pattern.pattern() + " but it was not found";
-}
-std::string failed_validation_text(std::size_t position, const ScopeRegex& pattern) {
-  return "Scoped command argument at position " + std::to_string(position) +
-         " was found, but failed regex validation " + pattern.pattern();
 }
 std::string unexpected_format_text(std::string_view name) {
   return "Scoped command " + std::string(name) + " received arguments in an unexpected format";
@@ -56,8 +54,7 @@ base::Result<std::string> rule_argument(const ArgumentRule& rule, std::size_t po
   if (const auto* fixed = std::get_if<FixedArgument>(&rule)) return fixed->text;
   const ScopeRegex& pattern = *std::get<VariableArgument>(rule).pattern;
   if (position >= page.size()) return base::fail(missing_argument_text(position, pattern));
-  if (!pattern.matches(page[position]))
-    return base::fail(failed_validation_text(position, pattern));
+  if (!pattern.matches(page[position])) return validation_failed(position, pattern.pattern());
   return page[position];
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/config.h"
 #include "app/icons.h"
+#include "bridge/page_scripts.h"
 #include "platform/headless/headless_window_system.h"
 #include "shell/shell_plugin.h"
 #include "tests/support/recording_webview.h"
@@ -42,6 +43,17 @@ TEST(Plugin, ReservedNamesAreRefused) {
   EXPECT_TRUE(bridge::create_plugin(bridge::PluginSpec("Core")).ok());
 }
 
+// The shell facility as start-up registers it, without a system opener.
+app::Builder::PluginMaker shell_maker() {
+  return [](const commands::Services& services,
+            const std::map<std::string, base::Json>& plugin_settings)
+             -> base::Result<std::unique_ptr<bridge::Plugin>> {
+    auto opening = shell::make_opening(plugin_settings, nullptr);
+    if (!opening) return opening.error();
+    return shell::create_shell_plugin(services, std::move(opening).value());
+  };
+}
+
 struct HeadlessApp {
   platform::headless::HeadlessWindowSystem* windows = nullptr;
   std::unique_ptr<app::Application> application;
@@ -60,16 +72,38 @@ HeadlessApp build_headless(app::Builder builder) {
   return made;
 }
 
+TEST(Context, CarriesThePageApiBundlesCoreThenShell) {
+  auto context = app::build_context();
+  ASSERT_TRUE(context.ok()) << context.message();
+  ASSERT_TRUE(context->config.app.global_page_api);
+  const auto& bundles = context->global_scripts;
+  ASSERT_EQ(bundles, bridge::global_api_bundles());
+  ASSERT_EQ(bundles.size(), 2u);
+  EXPECT_NE(bundles[0].find("__CORVANE_IIFE__"), std::string::npos);
+  EXPECT_NE(bundles[0].find("window.__CORVANE__ = __CORVANE_IIFE__"), std::string::npos);
+  EXPECT_NE(bundles[1].find("shell"), std::string::npos);
+}
+
 TEST(Application, BuildAppendsTheCorePluginsAfterTheBuildersOwn) {
   app::Builder builder;
-  builder.register_plugin([](const commands::Services& services) {
-    return shell::create_shell_plugin(services).value();
-  });
+  builder.register_plugin(shell_maker());
   auto made = build_headless(std::move(builder));
   EXPECT_EQ(made.application->plugins().names(),
             (std::vector<std::string>{"shell", "path", "event", "window", "webview", "app",
                                       "resources", "image", "menu", "__CORVANE_CHANNEL__"}));
   EXPECT_EQ(made.application->invoke_key().size(), 20u);
+}
+
+TEST(Application, APluginMakerThatFailsFailsTheBuild) {
+  app::Builder builder;
+  builder.register_plugin(shell_maker());
+  auto context = app::build_context().value();
+  context.config.plugins["shell"] = base::Json{{"open", "(x"}};
+  auto application =
+      app::Application::build(std::move(builder), std::move(context),
+                              std::make_unique<platform::headless::HeadlessWindowSystem>());
+  ASSERT_FALSE(application.ok());
+  EXPECT_EQ(application.message(), "invalid regex ^(x$: missing closing parenthesis at offset 4");
 }
 
 TEST(Application, OpensTheMainWindowWhenReadyAndExitsWithZeroWhenItCloses) {

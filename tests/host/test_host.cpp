@@ -1,6 +1,8 @@
 // The test host: the real program with a test context read from a file, for end-to-end
 // tests and benchmarks. Never installed.
-//   velmora_test_host CONTEXT.json
+//   velmora_test_host [--automation] CONTEXT.json
+// --automation lets a WebDriver client (through WebKitWebDriver) drive the first window's web
+// view; the production program never allows it.
 // The file is an object with
 //   "frontEnd":     the front-end address the application pages resolve against;
 //   "windows":      window settings objects, replacing the configured main window;
@@ -8,7 +10,8 @@
 //   "capabilities": the capabilities of a capability file (see app/capabilities.h), resolved
 //                   into the grants;
 //   "maxBodyBytes": the largest ipc request body or post-message text, in place of the
-//                   build's (VELMORA_MAX_BODY_BYTES).
+//                   build's (VELMORA_MAX_BODY_BYTES);
+//   "plugins":      plugin settings by plugin name, each replacing the configuration's.
 // The host also registers the command family "velmora-test" (tests/host/test_plugin.h) and the
 // scheme "baseline", which answers /json/N and /bytes/N with a constant body of N bytes
 // and nothing else, the yardstick the benchmarks compare the bridge to.
@@ -16,12 +19,14 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "app/application.h"
 #include "app/capabilities.h"
 #include "app/startup.h"
 #include "base/thread.h"
 #include "base/url.h"
+#include "platform/gtk/gio_address_opener.h"
 #include "platform/gtk/gtk_scheme_request.h"
 #include "platform/gtk/gtk_window_system.h"
 #include "tests/host/test_plugin.h"
@@ -88,13 +93,22 @@ base::Status apply_assets(const base::Json& test, app::Context& context) {
   return {};
 }
 
+base::Status apply_plugins(const base::Json& test, app::Context& context) {
+  if (!test.contains("plugins")) return {};
+  if (!test["plugins"].is_object()) return base::fail("plugins: expected an object");
+  for (const auto& [name, settings] : test["plugins"].items()) {
+    context.config.plugins[name] = settings;
+  }
+  return {};
+}
+
 base::Result<app::Context> build_test_context(const base::Json& test) {
   auto context = app::build_context();
   if (!context) return context;
   // Tests may add web views to existing windows.
   context->config.build.child_webviews = true;
-  for (auto apply :
-       {&apply_front_end, &apply_windows, &apply_assets, &apply_capabilities, &apply_body_limit}) {
+  for (auto apply : {&apply_front_end, &apply_windows, &apply_assets, &apply_capabilities,
+                     &apply_body_limit, &apply_plugins}) {
     if (auto applied = apply(test, *context); !applied) return applied.error();
   }
   return context;
@@ -125,17 +139,20 @@ base::Status prepare_test_host(app::Application& application) {
 
 int main(int argc, char** argv) {
   base::set_current_thread_name("main");
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: velmora_test_host CONTEXT.json\n");
+  const bool automation = argc == 3 && std::string_view(argv[1]) == "--automation";
+  if (argc != 2 && !automation) {
+    std::fprintf(stderr, "usage: velmora_test_host [--automation] CONTEXT.json\n");
     return 2;
   }
-  auto test = read_file_json(argv[1]);
+  auto test = read_file_json(argv[argc - 1]);
   if (!test) {
     std::fprintf(stderr, "velmora_test_host: %s\n", test.message().c_str());
     return 2;
   }
   app::StartupSteps steps;
-  steps.open_window_system = &platform::gtk::GtkWindowSystem::open;
+  steps.open_window_system = automation ? &platform::gtk::GtkWindowSystem::open_with_automation
+                                        : &platform::gtk::GtkWindowSystem::open;
+  steps.address_opener = platform::gtk::GioAddressOpener::create();
   steps.build_context = [test = std::move(test).value()] { return build_test_context(test); };
   steps.families = {&testhost::test_family()};
   steps.prepare = &prepare_test_host;

@@ -1,23 +1,20 @@
 'use strict';
-// Channel ordering on the page: messages handed on in index order whatever order they arrive
-// in, and the channel finished once the end marker and everything before it have arrived.
+// Channel ordering on the page (the page API's Channel): messages handed on in index order
+// whatever order they arrive in, parked messages fetched from the host, and the channel
+// finished once the end marker and everything before it have arrived.
 
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const vm = require('node:vm');
-const { createPage, template } = require('./harness');
+const { createPage, answer, settle } = require('./harness');
 
-// A channel as the page library will build it: the dispatcher registered as a lasting
-// callback that unregisters itself when the channel finishes.
-function openChannel(page) {
+// A channel of the page API, recording what its handler receives.
+function openChannel(page, handler = () => {}) {
   const received = [];
-  page.run(template('channel_dispatcher.js'));
-  const create = page.run('createChannelDispatcher');
-  let id = null;
-  id = page.internals.transformCallback(
-    create((message) => received.push(message), () => page.internals.unregisterCallback(id)),
-  );
-  return { id, received };
+  const channel = new page.window.__CORVANE__.core.Channel((message) => {
+    received.push(message);
+    handler(message);
+  });
+  return { id: channel.id, received };
 }
 
 // Deliveries written as the host writes them: a number is a message index, 'end:N' an end
@@ -60,19 +57,46 @@ test('a channel that sent nothing finishes on its end marker at once', () => {
 });
 
 test('a handler that throws keeps the order of the messages after it', () => {
-  const source = `${template('channel_dispatcher.js')}; createChannelDispatcher`;
-  const create = vm.runInNewContext(source);
-  const received = [];
-  let finished = 0;
-  const dispatch = create((message) => {
-    received.push(message);
+  const page = createPage();
+  const { id, received } = openChannel(page, (message) => {
     if (message === 'm0') throw new Error('handler bug');
-  }, () => { finished += 1; });
-
-  dispatch({ message: 'm1', index: 1 });
-  assert.throws(() => dispatch({ message: 'm0', index: 0 }), /handler bug/);
-  dispatch({ message: 'm2', index: 2 });
-  dispatch({ end: true, index: 3 });
+  });
+  deliver(page, id, 1);
+  assert.throws(() => deliver(page, id, 0), /handler bug/);
+  deliver(page, id, 2);
+  deliver(page, id, 'end:3');
   assert.deepEqual(received, ['m0', 'm1', 'm2']);
-  assert.equal(finished, 1);
+  assert.equal(page.internals.callbacks.has(id), false);
+});
+
+// The host's fetch script for a message parked under a data id, as the host evaluates it.
+function deliverParked(page, id, dataId, index) {
+  page.run(`window.__CORVANE_INTERNALS__.invoke('plugin:__CORVANE_CHANNEL__|fetch', null, ` +
+    `{ headers: { 'Corvane-Channel-Id': '${dataId}' } }).then((response) => ` +
+    `window.__CORVANE_INTERNALS__.runCallback(${id}, { message: response, index: ${index} }))` +
+    '.catch(console.error)');
+}
+
+test('a parked message fetched after later ones keeps its place, and the end waits for it', async () => {
+  let release = null;
+  const page = createPage({
+    respond: (url, init) => new Promise((resolve) => {
+      const dataId = new Headers(init.headers).get('Corvane-Channel-Id');
+      release = () => resolve(answer(JSON.stringify(`parked ${dataId}`)));
+    }),
+  });
+  const { id, received } = openChannel(page);
+  deliver(page, id, 0);
+  deliverParked(page, id, 7, 1);
+  deliver(page, id, 2);
+  deliver(page, id, 'end:3');
+  await settle();
+  assert.deepEqual(received, ['m0']);
+  assert.equal(page.internals.callbacks.has(id), true);
+  assert.match(page.requests.at(-1).url, /plugin%3A__CORVANE_CHANNEL__%7Cfetch$/);
+  release();
+  await settle();
+  await settle();
+  assert.deepEqual(received, ['m0', 'parked 7', 'm2']);
+  assert.equal(page.internals.callbacks.has(id), false);
 });

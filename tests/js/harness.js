@@ -57,10 +57,17 @@ class ManualTimers {
 }
 
 // A document that keeps its listeners and can dispatch an event to them in order, stopping
-// where a listener calls stopImmediatePropagation.
+// where a listener calls stopImmediatePropagation. It is as loaded as `readyState` says and
+// has `body` as its body element (none when null).
 class FakeDocument {
-  constructor() {
+  constructor({ readyState = 'complete', body = null } = {}) {
     this.listeners = [];
+    this.readyState = readyState;
+    this.body = body;
+  }
+
+  querySelector(selector) {
+    return selector === 'body' ? this.body : null;
   }
 
   addEventListener(type, listener) {
@@ -107,14 +114,18 @@ const DomCustomEvent = globalThis.CustomEvent || class extends Event {
   }
 };
 
-// WebKitGTK's window.ipc: the page world's shim raises a DOM event on the window, and a
-// forwarder in an isolated world (a context of its own sharing only the window's events)
-// hands it to the message handler with the document's address.
-function installGtkMessageChannel(page, context) {
+// The window's own events (addEventListener, dispatchEvent), as a DOM window has them.
+function installWindowEvents(context) {
   const domWindow = new EventTarget();
   context.addEventListener = domWindow.addEventListener.bind(domWindow);
   context.removeEventListener = domWindow.removeEventListener.bind(domWindow);
   context.dispatchEvent = domWindow.dispatchEvent.bind(domWindow);
+}
+
+// WebKitGTK's window.ipc: the page world's shim raises a DOM event on the window, and a
+// forwarder in an isolated world (a context of its own sharing only the window's events)
+// hands it to the message handler with the document's address.
+function installGtkMessageChannel(page, context) {
   context.CustomEvent = DomCustomEvent;
   const isolated = {
     addEventListener: context.addEventListener,
@@ -140,12 +151,14 @@ function installGtkMessageChannel(page, context) {
 // script list of a web view (page_scripts.json). `respond(url, init)` plays the host for
 // custom-protocol requests and returns a Response (or a promise of one, or throws); the
 // request is recorded with its headers as fetch reads them. `gtkChannel` gives the page
-// WebKitGTK's window.ipc instead of a plain one.
+// WebKitGTK's window.ipc instead of a plain one. `readyState` and `body` are the document's
+// while the scripts run (by default loaded, without a body element).
 function createPage({
   profile = 'linux', scripts = null, respond = () => answer(), random, gtkChannel = false,
+  readyState, body,
 } = {}) {
   const timers = new ManualTimers();
-  const document = new FakeDocument();
+  const document = new FakeDocument({ readyState, body });
   const page = {
     profile,
     expected: expected(profile),
@@ -193,6 +206,7 @@ function createPage({
   };
   context.window = context;
   timers.install(context);
+  installWindowEvents(context);
   vm.createContext(context);
   const PagePromise = vm.runInContext('Promise', context);
   inPage = (promise) => new PagePromise((resolve, reject) => promise.then(resolve, reject));

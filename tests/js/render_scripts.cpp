@@ -16,6 +16,7 @@
 #include "bridge/page_scripts.h"
 #include "bridge/protocol_names.h"
 #include "platform/gtk/post_message_scripts.h"
+#include "shell/open/link_interception.h"
 #include "webhost/platform_profile.h"
 
 namespace {
@@ -35,8 +36,10 @@ bridge::ScriptSettings settings_for(const webhost::PlatformProfile& profile, boo
   return {profile, std::string(kTestInvokeKey), https, freeze_prototype};
 }
 
+// The plugins' scripts in the application's registration order: the shell facility first.
 std::vector<webhost::PageScript> plugin_scripts(const webhost::PlatformProfile& profile) {
-  return {{bridge::path_constants_script(profile), true},
+  return {{shell::link_interception_script(), true},
+          {bridge::path_constants_script(profile), true},
           {bridge::event_plugin_script(), true},
           {bridge::drag_region_script(profile), true}};
 }
@@ -44,9 +47,9 @@ std::vector<webhost::PageScript> plugin_scripts(const webhost::PlatformProfile& 
 base::Json script_list_json(const webhost::PlatformProfile& profile) {
   const std::string invoke = bridge::render_invoke_script(profile, kTestInvokeKey);
   base::Json list = base::Json::array();
-  for (const auto& script :
-       bridge::page_script_list(settings_for(profile, false, false), invoke, kWindowLabel,
-                                kWebviewLabel, plugin_scripts(profile), {}, {})) {
+  for (const auto& script : bridge::page_script_list(
+           settings_for(profile, false, false), invoke, kWindowLabel, kWebviewLabel,
+           plugin_scripts(profile), bridge::global_api_bundles(), {})) {
     list.push_back({{"source", script.source}, {"mainFrameOnly", script.main_frame_only}});
   }
   return list;
@@ -106,8 +109,11 @@ std::map<std::string, std::string> rendered_files(const webhost::PlatformProfile
       {"path_constants.js", bridge::path_constants_script(profile)},
       {"event_plugin.js", bridge::event_plugin_script()},
       {"drag_region.js", bridge::drag_region_script(profile)},
+      {"link_interception.js", shell::link_interception_script()},
       {"post_message_shim.js", std::string(platform::gtk::kPageIpcShim)},
       {"post_message_forwarder.js", std::string(platform::gtk::kIsolatedForwarder)},
+      {"corvane_core.js", bridge::global_api_bundles().at(0)},
+      {"corvane_shell.js", bridge::global_api_bundles().at(1)},
       {"page_scripts.json", script_list_json(profile).dump(2)},
       {"expected.json", expected_json(profile).dump(2)},
   };

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds the Debian package: a release build of the program marked as installed from a .deb
+# (bundle type "deb"), with its desktop file, icons and AppStream metainfo.
+#   scripts/package.sh [BUILD_DIR]   (default build-package; the .deb is written there)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build-package}
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF \
+  -DVELMORA_BUNDLE_MARKER=DEB >/dev/null
+cmake --build "$build" -j "$(nproc)"
+(cd "$build" && cpack -G DEB >/dev/null)
+ls "$build"/velmora_*.deb

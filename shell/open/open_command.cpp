@@ -1,0 +1,64 @@
+#include "shell/open/open_command.h"
+
+#include <array>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "commands/args.h"
+#include "shell/open/programs.h"
+#include "shell/shell_errors.h"
+
+namespace shell {
+namespace {
+
+using commands::arg;
+
+constexpr std::string_view kNoOpener = "this system offers no way to open addresses";
+constexpr std::string_view kNulInAddress = "the address contains a NUL character";
+
+struct OpenArgs {
+  std::string path;
+  std::optional<std::string> program;  // the launched name; empty for the default handler
+};
+constexpr std::array kOpenArgs = {
+    arg<&OpenArgs::path>("path"),
+    arg<&OpenArgs::program, read_program>("with"),
+};
+
+base::Status admit(const Opening& opening, const std::string& address) {
+  if (!opening.validator.enabled()) {
+    std::fprintf(stderr, "%s\n", std::string(kOpenDisabledWarning).c_str());
+  }
+  if (auto allowed = opening.validator.check(address); !allowed) return allowed;
+  if (address.find('\0') != std::string::npos) return io_error(kNulInAddress);
+  if (!opening.opener) return io_error(kNoOpener);
+  return {};
+}
+
+// Runs on a worker: the check, then the system's opener.
+base::Status open_checked(const Opening& opening, const webhost::OpenRequest& request) {
+  if (auto admitted = admit(opening, request.address); !admitted) return admitted;
+  if (auto opened = opening.opener->open(request); !opened) return io_error(opened.message());
+  return {};
+}
+
+}  // namespace
+
+void open_address(const Opening& opening, commands::Call& call) {
+  auto args = commands::read_args(call, kOpenArgs);
+  if (!args) return call.resolver().reject(args.message());
+  // Matching a configured pattern and starting a handler (which reads the desktop's
+  // application database and starts a process) can take a while, so both run on the task
+  // pool, each call on its own.
+  call.services().pool.post(
+      [opening, request = webhost::OpenRequest{std::move(args->path), std::move(args->program)},
+       resolver = call.resolver()]() mutable {
+        if (auto opened = open_checked(opening, request); !opened) {
+          return resolver.reject(opened.message());
+        }
+        resolver.resolve(base::Json());
+      });
+}
+
+}  // namespace shell

@@ -1,0 +1,25 @@
+#pragma once
+// The texts with which shell commands fail. A failed shell command answers the page with one
+// JSON string, the error's message text, and nothing else.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "base/result.h"
+
+namespace shell {
+
+// The pattern text a validation failure names when the open command is switched off.
+inline constexpr std::string_view kNoValidatorPattern = "corvane^";
+
+// "Scoped command argument at position N was found, but failed regex validation PATTERN".
+base::Error validation_failed(std::size_t position, std::string_view pattern);
+
+// "Scoped shell IO error: " followed by the system's text.
+base::Error io_error(std::string_view system_text);
+
+// "unknown program " followed by the name exactly as the page sent it.
+base::Error unknown_program(std::string_view name);
+
+}  // namespace shell

@@ -1,0 +1,86 @@
+"""The page API library in the real web view: refused by the production grants, and with
+grants renaming the real window and carrying events."""
+
+import itertools
+import unittest
+
+from harness import HostRun, HostTestCase, context_for, temporary_folder, xsession
+
+ACL = "Command {} not allowed by ACL"
+GRANTS = {"capabilities": [{"identifier": "page-api", "windows": ["main"], "local": True,
+                            "permissions": ["core:event:default",
+                                            {"commands": ["plugin:window|set_title"]}]}]}
+CLOSE_GRANTS = {"capabilities": [{"identifier": "page-api-close", "windows": ["main"],
+                                  "local": True,
+                                  "permissions": ["core:event:default", {"commands": [
+                                      "plugin:window|destroy", "plugin:window|title"]}]}]}
+QUEUES = itertools.count()
+
+
+class PageApiTest(HostTestCase):
+    def run_page(self, capabilities):
+        """Runs the page under these grants; answers its report and the window's title after
+        it."""
+        queue = f"page-api-{next(QUEUES)}"
+        context = context_for(self.server, f"page-api.html?queue={queue}")
+        context.update(capabilities)
+        count = self.server.count("page-api") + 1
+        with temporary_folder() as data_home, HostRun(context, data_home) as host:
+            self.server.push(queue, "go")
+            seen = self.server.wait_report("page-api", count=count)
+            title = xsession.window_title(host.window)
+            self.assertEqual(host.close(), 0, host.stderr())
+        return seen, title
+
+    def test_production_grants_refuse_the_library_calls(self):
+        seen, title = self.run_page({})
+        self.assertEqual(seen["label"], "main")
+        self.assertEqual(seen["setTitle"],
+                         {"ok": False, "error": ACL.format("plugin:window|set_title")})
+        self.assertEqual(seen["listening"],
+                         {"ok": False, "error": ACL.format("plugin:event|listen")})
+        self.assertEqual(title, "Velmora")
+
+    def test_granted_library_calls_rename_the_window_and_carry_events(self):
+        seen, title = self.run_page(GRANTS)
+        self.assertEqual(seen["setTitle"], {"ok": True, "value": None})
+        self.assertEqual(title, "Renamed by the library")
+        self.assertEqual(seen["emitted"], {"ok": True, "value": None})
+        self.assertEqual(seen["heard"], {"event": "library-note", "payload": {"n": 1}})
+
+    def close_page(self, prevent):
+        """The host on a page whose close handler does or does not call preventDefault, once
+        the handler is in place; answers the host run and the page's queue."""
+        queue = f"page-api-{next(QUEUES)}"
+        page = f"page-api-close.html?queue={queue}" + ("&prevent" if prevent else "")
+        context = context_for(self.server, page)
+        context.update(CLOSE_GRANTS)
+        ready = self.server.count("page-api-close-ready") + 1
+        return context, ready, queue
+
+    def test_a_close_handler_that_returns_lets_the_library_destroy_the_window(self):
+        context, ready, _ = self.close_page(prevent=False)
+        count = self.server.count("page-api-close") + 1
+        with temporary_folder() as data_home, HostRun(context, data_home) as host:
+            self.server.wait_report("page-api-close-ready", count=ready)
+            self.assertEqual(host.close(), 0, host.stderr())
+        self.assertEqual(self.server.wait_report("page-api-close", count=count),
+                         {"event": "corvane://close-requested", "prevented": False})
+
+    def test_a_close_handler_that_prevents_keeps_the_window(self):
+        context, ready, queue = self.close_page(prevent=True)
+        count = self.server.count("page-api-close") + 1
+        after = self.server.count("page-api-close-after") + 1
+        with temporary_folder() as data_home, HostRun(context, data_home) as host:
+            self.server.wait_report("page-api-close-ready", count=ready)
+            xsession.close_window(host.window)
+            self.assertEqual(self.server.wait_report("page-api-close", count=count),
+                             {"event": "corvane://close-requested", "prevented": True})
+            self.server.push(queue, "still there?")
+            self.assertEqual(self.server.wait_report("page-api-close-after", count=after),
+                             {"title": "Velmora"})
+            self.assertTrue(host.alive())
+
+
+if __name__ == "__main__":
+    unittest.main()

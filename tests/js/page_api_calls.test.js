@@ -1,0 +1,211 @@
+'use strict';
+// Every namespace of the page API forms its calls as the host's commands take them: one row
+// a call, with the commands and argument objects it sends, run against the library's own
+// test doubles and against a page with the host's whole script list.
+
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const { CHANNEL, CALLBACK_ID, settings, settle } = require('./page_api_harness');
+
+const win = (api) => api.window.getCurrentWindow();
+const webview = (api) => api.webview.getCurrentWebview();
+const webviewWindow = (api) => api.webviewWindow.getCurrentWebviewWindow();
+const item = (api, triple) => api.menu.itemFromKind(triple);
+
+// Each row: what it shows, the call, the commands it sends given the page's labels (l) and,
+// where the call needs them, the host's answers.
+const rows = [
+  // window
+  { name: 'a setter sends the label and the value', call: (a) => win(a).setTitle('x'),
+    calls: (l) => [['plugin:window|set_title', { label: l.window, value: 'x' }]] },
+  { name: 'a query sends the label alone', call: (a) => win(a).isMaximized(),
+    calls: (l) => [['plugin:window|is_maximized', { label: l.window }]] },
+  { name: 'a logical size is wrapped as Logical', call: (a) => win(a).setSize(new a.dpi.LogicalSize(800.5, 600)),
+    calls: (l) => [['plugin:window|set_size', { label: l.window, value: { Logical: { width: 800.5, height: 600 } } }]] },
+  { name: 'a physical position is wrapped as Physical', call: (a) => win(a).setPosition(new a.dpi.PhysicalPosition(1, 2)),
+    calls: (l) => [['plugin:window|set_position', { label: l.window, value: { Physical: { x: 1, y: 2 } } }]] },
+  { name: 'a cleared minimum size is null', call: (a) => win(a).setMinSize(null),
+    calls: (l) => [['plugin:window|set_min_size', { label: l.window, value: null }]] },
+  { name: 'size constraints are logical limits, the missing sides null', call: (a) => win(a).setSizeConstraints({ minWidth: 100 }),
+    calls: (l) => [['plugin:window|set_size_constraints', { label: l.window, value: { minWidth: { Logical: 100 }, minHeight: null, maxWidth: null, maxHeight: null } }]] },
+  { name: 'clearEffects is set_effects with null', call: (a) => win(a).clearEffects(),
+    calls: (l) => [['plugin:window|set_effects', { label: l.window, value: null }]] },
+  { name: 'a colour is the value as given', call: (a) => win(a).setBackgroundColor('#fff'),
+    calls: (l) => [['plugin:window|set_background_color', { label: l.window, value: '#fff' }]] },
+  { name: 'attention type 1 is Critical', call: (a) => win(a).requestUserAttention(1),
+    calls: (l) => [['plugin:window|request_user_attention', { label: l.window, value: { type: 'Critical' } }]] },
+  { name: 'attention type 2 is Informational', call: (a) => win(a).requestUserAttention(2),
+    calls: (l) => [['plugin:window|request_user_attention', { label: l.window, value: { type: 'Informational' } }]] },
+  { name: 'an Image icon goes as its resource id', call: (a) => win(a).setIcon(new a.image.Image(7)),
+    calls: (l) => [['plugin:window|set_icon', { label: l.window, value: 7 }]] },
+  { name: 'a path icon goes as it is', call: (a) => win(a).setIcon('icon.png'),
+    calls: (l) => [['plugin:window|set_icon', { label: l.window, value: 'icon.png' }]] },
+  { name: 'setBadgeLabel sends its own command name', call: (a) => win(a).setBadgeLabel('3'),
+    calls: (l) => [['plugin:window|set_badge_label', { label: l.window, value: '3' }]] },
+  { name: 'a multi-word method becomes snake case', call: (a) => win(a).setIgnoreCursorEvents(true),
+    calls: (l) => [['plugin:window|set_ignore_cursor_events', { label: l.window, value: true }]] },
+  { name: 'a new window sends its options with the label and the parent by label',
+    call: async (a) => { new a.window.Window('w2', { parent: win(a), title: 'T' }); await settle(); },
+    calls: () => [['plugin:window|create', { options: { title: 'T', label: 'w2', parent: 'main' } }]] },
+  { name: 'getAllWindows takes no arguments', call: (a) => a.window.getAllWindows(), answers: { 'plugin:window|get_all_windows': ['main'] },
+    calls: () => [['plugin:window|get_all_windows', {}]] },
+  { name: 'monitorFromPoint sends the point', call: (a) => a.window.monitorFromPoint(1, 2),
+    calls: () => [['plugin:window|monitor_from_point', { x: 1, y: 2 }]] },
+  { name: 'getFocusedWindow asks each window', call: (a) => a.window.Window.getFocusedWindow(),
+    answers: { 'plugin:window|get_all_windows': ['a'], 'plugin:window|is_focused': true },
+    calls: () => [['plugin:window|get_all_windows', {}], ['plugin:window|is_focused', { label: 'a' }]] },
+  // webview
+  { name: 'web view setters prefix set_webview_', call: (a) => webview(a).setZoom(1.5),
+    calls: (l) => [['plugin:webview|set_webview_zoom', { label: l.webview, value: 1.5 }]] },
+  { name: 'setFocus of a web view sends the label alone', call: (a) => webview(a).setFocus(),
+    calls: (l) => [['plugin:webview|set_webview_focus', { label: l.webview }]] },
+  { name: 'web view queries prefix webview_', call: (a) => webview(a).position(), answers: { 'plugin:webview|webview_position': { x: 1, y: 2 } },
+    calls: (l) => [['plugin:webview|webview_position', { label: l.webview }]] },
+  { name: 'reparent sends the window by label', call: (a) => webview(a).reparent(new a.window.Window('other', { skip: true })),
+    calls: (l) => [['plugin:webview|reparent', { label: l.webview, window: 'other' }]] },
+  { name: 'clearAllBrowsingData sends nothing', call: (a) => webview(a).clearAllBrowsingData(),
+    calls: () => [['plugin:webview|clear_all_browsing_data', {}]] },
+  { name: 'a new web view names its window', call: async (a) => { new a.webview.Webview(win(a), 'wv2', { url: '/x' }); await settle(); },
+    calls: () => [['plugin:webview|create_webview', { windowLabel: 'main', options: { url: '/x', label: 'wv2' } }]] },
+  // webviewWindow
+  { name: 'a web view window sets both backgrounds', call: (a) => webviewWindow(a).setBackgroundColor([1, 2, 3]),
+    calls: (l) => [['plugin:window|set_background_color', { label: l.webview, value: [1, 2, 3] }],
+      ['plugin:webview|set_webview_background_color', { label: l.webview, value: [1, 2, 3] }]] },
+  { name: 'a web view window borrows the web view method the window lacks', call: (a) => webviewWindow(a).setZoom(2),
+    calls: (l) => [['plugin:webview|set_webview_zoom', { label: l.webview, value: 2 }]] },
+  { name: 'a web view window keeps the window method of a shared name', call: (a) => webviewWindow(a).hide(),
+    calls: (l) => [['plugin:window|hide', { label: l.webview }]] },
+  { name: 'a new web view window calls the web view plugin', call: async (a) => { new a.webviewWindow.WebviewWindow('ww', { url: '/y' }); await settle(); },
+    calls: () => [['plugin:webview|create_webview_window', { options: { url: '/y', label: 'ww' } }]] },
+  { name: 'getAllWebviewWindows lists the windows', call: (a) => a.webviewWindow.getAllWebviewWindows(), answers: { 'plugin:window|get_all_windows': [] },
+    calls: () => [['plugin:window|get_all_windows', {}]] },
+  // app
+  { name: 'getVersion calls version', call: (a) => a.app.getVersion(), calls: () => [['plugin:app|version', {}]] },
+  { name: 'getCorvaneVersion calls corvane_version', call: (a) => a.app.getCorvaneVersion(), calls: () => [['plugin:app|corvane_version', {}]] },
+  { name: 'getBundleType calls bundle_type', call: (a) => a.app.getBundleType(), calls: () => [['plugin:app|bundle_type', {}]] },
+  { name: 'getIdentifier calls identifier', call: (a) => a.app.getIdentifier(), calls: () => [['plugin:app|identifier', {}]] },
+  { name: 'getName calls name', call: (a) => a.app.getName(), calls: () => [['plugin:app|name', {}]] },
+  { name: 'hide calls app_hide', call: (a) => a.app.hide(), calls: () => [['plugin:app|app_hide', {}]] },
+  { name: 'show calls app_show', call: (a) => a.app.show(), calls: () => [['plugin:app|app_show', {}]] },
+  { name: 'setTheme calls set_app_theme', call: (a) => a.app.setTheme('dark'), calls: () => [['plugin:app|set_app_theme', { theme: 'dark' }]] },
+  { name: 'setTheme without a theme follows the system', call: (a) => a.app.setTheme(), calls: () => [['plugin:app|set_app_theme', { theme: null }]] },
+  { name: 'removeDataStore sends uuid', call: (a) => a.app.removeDataStore([1, 2]), calls: () => [['plugin:app|remove_data_store', { uuid: [1, 2] }]] },
+  { name: 'setDockVisibility sends visible', call: (a) => a.app.setDockVisibility(false), calls: () => [['plugin:app|set_dock_visibility', { visible: false }]] },
+  { name: 'onBackButtonPress retries a refused register_listener by the camel-case name',
+    call: (a) => a.app.onBackButtonPress(() => {}).catch(() => {}),
+    answers: { 'plugin:app|register_listener': { reject: 'no such command' } },
+    calls: () => [['plugin:app|register_listener', { event: 'back-button', handler: CHANNEL }],
+      ['plugin:app|registerListener', { event: 'back-button', handler: CHANNEL }]] },
+  // path
+  { name: 'a directory function sends its base directory code', call: (a) => a.path.appDataDir(),
+    calls: () => [['plugin:path|resolve_directory', { directory: 14 }]] },
+  { name: 'tempDir is code 12', call: (a) => a.path.tempDir(), calls: () => [['plugin:path|resolve_directory', { directory: 12 }]] },
+  { name: 'resolveResource adds the path to the Resource code', call: (a) => a.path.resolveResource('a/b'),
+    calls: () => [['plugin:path|resolve_directory', { directory: 11, path: 'a/b' }]] },
+  { name: 'basename sends the extension', call: (a) => a.path.basename('a.txt', '.txt'),
+    calls: () => [['plugin:path|basename', { path: 'a.txt', ext: '.txt' }]] },
+  { name: 'join sends the parts as paths', call: (a) => a.path.join('a', 'b'), calls: () => [['plugin:path|join', { paths: ['a', 'b'] }]] },
+  { name: 'resolve sends the parts as paths', call: (a) => a.path.resolve('a'), calls: () => [['plugin:path|resolve', { paths: ['a'] }]] },
+  { name: 'isAbsolute calls is_absolute', call: (a) => a.path.isAbsolute('/x'), calls: () => [['plugin:path|is_absolute', { path: '/x' }]] },
+  // image and resources
+  { name: 'Image.new sends the pixels and dimensions', call: (a) => a.image.Image.new([1, 2, 3, 4], 1, 1), answers: { 'plugin:image|new': 3 },
+    calls: () => [['plugin:image|new', { rgba: [1, 2, 3, 4], width: 1, height: 1 }]] },
+  { name: 'fromBytes sends bytes as numbers', call: (a) => a.image.Image.fromBytes(new Uint8Array([9, 8])).catch(() => {}),
+    calls: () => [['plugin:image|from_bytes', { bytes: [9, 8] }]] },
+  { name: 'fromPath sends the path', call: (a) => a.image.Image.fromPath('a.png').catch(() => {}),
+    calls: () => [['plugin:image|from_path', { path: 'a.png' }]] },
+  { name: 'rgba sends the resource id', call: (a) => new a.image.Image(5).rgba(), answers: { 'plugin:image|rgba': [1] },
+    calls: () => [['plugin:image|rgba', { rid: 5 }]] },
+  { name: 'closing a resource calls resources close', call: (a) => new a.image.Image(5).close(),
+    calls: () => [['plugin:resources|close', { rid: 5 }]] },
+  // menu
+  { name: 'a new menu prepares nested items, an action becoming a channel', call: (a) => a.menu.Menu.new({ items: [{ text: 'Open', action: () => {} }] }),
+    answers: { 'plugin:menu|new': [1, '1000'] },
+    calls: () => [['plugin:menu|new', { kind: 'Menu', options: { items: [{ text: 'Open', handler: CHANNEL }] }, handler: CHANNEL }]] },
+  { name: 'existing nested items go as [rid, kind]', call: (a) => a.menu.Submenu.new({ text: 'S', items: [item(a, [3, 'c', 'Check'])] }),
+    answers: { 'plugin:menu|new': [1, '1000'] },
+    calls: () => [['plugin:menu|new', { kind: 'Submenu', options: { text: 'S', items: [[3, 'Check']] }, handler: CHANNEL }]] },
+  { name: 'an item with an action keeps the channel as handler', call: (a) => a.menu.MenuItem.new({ text: 'A', accelerator: 'Ctrl+A', action: () => {} }),
+    answers: { 'plugin:menu|new': [1, '1000'] },
+    calls: () => [['plugin:menu|new', { kind: 'MenuItem', options: { text: 'A', accelerator: 'Ctrl+A' }, handler: CHANNEL }]] },
+  { name: 'an icon item sends an Image as its id', call: (a) => a.menu.IconMenuItem.new({ text: 'I', icon: new a.image.Image(8) }),
+    answers: { 'plugin:menu|new': [1, '1000'] },
+    calls: () => [['plugin:menu|new', { kind: 'Icon', options: { text: 'I', icon: 8 }, handler: CHANNEL }]] },
+  { name: 'Menu.default calls create_default', call: (a) => a.menu.Menu.default(), answers: { 'plugin:menu|create_default': [1, '1'] },
+    calls: () => [['plugin:menu|create_default', {}]] },
+  { name: 'an item method sends rid and kind with its value', call: (a) => item(a, [3, 'c', 'Check']).setChecked(true),
+    calls: () => [['plugin:menu|set_checked', { rid: 3, kind: 'Check', checked: true }]] },
+  { name: 'setAccelerator null removes it', call: (a) => item(a, [3, 'c', 'MenuItem']).setAccelerator(null),
+    calls: () => [['plugin:menu|set_accelerator', { rid: 3, kind: 'MenuItem', accelerator: null }]] },
+  { name: 'popup sends the window by label and the position wrapped', call: (a) => item(a, [4, 'm', 'Menu']).popup(new a.dpi.LogicalPosition(1, 2), win(a)),
+    calls: (l) => [['plugin:menu|popup', { rid: 4, kind: 'Menu', window: l.window, at: { Logical: { x: 1, y: 2 } } }]] },
+  { name: 'popup without arguments sends nulls', call: (a) => item(a, [4, 'm', 'Menu']).popup(),
+    calls: () => [['plugin:menu|popup', { rid: 4, kind: 'Menu', window: null, at: null }]] },
+  { name: 'append sends existing items as pairs', call: (a) => item(a, [4, 's', 'Submenu']).append(item(a, [3, 'c', 'Check'])),
+    calls: () => [['plugin:menu|append', { rid: 4, kind: 'Submenu', items: [[3, 'Check']] }]] },
+  { name: 'insert sends the position', call: (a) => item(a, [4, 'm', 'Menu']).insert([item(a, [3, 'c', 'Check'])], 2),
+    calls: () => [['plugin:menu|insert', { rid: 4, kind: 'Menu', items: [[3, 'Check']], position: 2 }]] },
+  { name: 'setAsAppMenu sends the rid alone', call: (a) => item(a, [4, 'm', 'Menu']).setAsAppMenu(),
+    calls: () => [['plugin:menu|set_as_app_menu', { rid: 4 }]] },
+  { name: 'setAsWindowMenu sends the window label', call: (a) => item(a, [4, 'm', 'Menu']).setAsWindowMenu(win(a)),
+    calls: (l) => [['plugin:menu|set_as_window_menu', { rid: 4, window: l.window }]] },
+  { name: 'a named icon goes as its name', call: (a) => item(a, [4, 's', 'Submenu']).setIcon(a.menu.NativeIcon.Add),
+    calls: () => [['plugin:menu|set_icon', { rid: 4, kind: 'Submenu', icon: 'Add' }]] },
+  { name: 'the NSApp functions send the rid alone', call: (a) => item(a, [4, 's', 'Submenu']).setAsHelpMenuForNSApp(),
+    calls: () => [['plugin:menu|set_as_help_menu_for_nsapp', { rid: 4 }]] },
+  // tray
+  { name: 'a new tray icon sends its options and a channel', call: (a) => a.tray.TrayIcon.new({ tooltip: 't', menu: item(a, [4, 'm', 'Menu']) }),
+    answers: { 'plugin:tray|new': [1, 'tray'] },
+    calls: () => [['plugin:tray|new', { options: { tooltip: 't', menu: [4, 'Menu'] }, handler: CHANNEL }]] },
+  { name: 'both left-click setters send the same command',
+    call: async (a) => { const icon = await a.tray.TrayIcon.getById('t'); await icon.setMenuOnLeftClick(true); await icon.setShowMenuOnLeftClick(false); },
+    answers: { 'plugin:tray|get_by_id': 9 },
+    calls: () => [['plugin:tray|get_by_id', { id: 't' }], ['plugin:tray|set_show_menu_on_left_click', { rid: 9, onLeft: true }],
+      ['plugin:tray|set_show_menu_on_left_click', { rid: 9, onLeft: false }]] },
+  { name: 'removeById sends the id', call: (a) => a.tray.TrayIcon.removeById('t'), calls: () => [['plugin:tray|remove_by_id', { id: 't' }]] },
+  // event
+  { name: 'emit sends the name and payload', call: (a) => a.event.emit('note', { n: 1 }),
+    calls: () => [['plugin:event|emit', { event: 'note', payload: { n: 1 } }]] },
+  { name: 'emitTo turns a label into an AnyLabel target', call: (a) => a.event.emitTo('main', 'note', 2),
+    calls: () => [['plugin:event|emit_to', { target: { kind: 'AnyLabel', label: 'main' }, event: 'note', payload: 2 }]] },
+  { name: 'listen without a target listens to Any', call: (a) => a.event.listen('note', () => {}),
+    calls: () => [['plugin:event|listen', { event: 'note', target: { kind: 'Any' }, handler: CALLBACK_ID }]] },
+  { name: 'a window handle listens with its Window target', call: (a) => win(a).listen('corvane://resize', () => {}),
+    calls: (l) => [['plugin:event|listen', { event: 'corvane://resize', target: { kind: 'Window', label: l.window }, handler: CALLBACK_ID }]] },
+  { name: 'a web view window handle listens with its WebviewWindow target', call: (a) => webviewWindow(a).once('x', () => {}),
+    calls: (l) => [['plugin:event|listen', { event: 'x', target: { kind: 'WebviewWindow', label: l.webview }, handler: CALLBACK_ID }]] },
+  { name: 'onDragDropEvent listens to the four drag events', call: (a) => webview(a).onDragDropEvent(() => {}),
+    calls: (l) => ['enter', 'over', 'drop', 'leave'].map((kind) =>
+      ['plugin:event|listen', { event: `corvane://drag-${kind}`, target: { kind: 'Webview', label: l.webview }, handler: CALLBACK_ID }]) },
+  { name: 'a handle\'s created event stays on the page', call: (a) => win(a).listen('corvane://created', () => {}), calls: () => [] },
+  // core
+  { name: 'invoke passes the command and arguments through', call: (a) => a.core.invoke('plugin:x|y', { a: 1 }),
+    calls: () => [['plugin:x|y', { a: 1 }]] },
+  { name: 'checkPermissions sends no arguments', call: (a) => a.core.checkPermissions('fs'), calls: () => [['plugin:fs|check_permissions', {}]] },
+  { name: 'requestPermissions sends no arguments', call: (a) => a.core.requestPermissions('fs'), calls: () => [['plugin:fs|request_permissions', {}]] },
+  { name: 'a plugin listener unregisters by channel id', call: (a) => new a.core.PluginListener('p', 'e', 3).unregister(),
+    calls: () => [['plugin:p|remove_listener', { event: 'e', channelId: 3 }]] },
+  // shell
+  { name: 'open sends the address and the program', call: (a) => a.shell.open('https://x.org', 'firefox'),
+    calls: () => [['plugin:shell|open', { path: 'https://x.org', with: 'firefox' }]] },
+  { name: 'execute turns one argument into a list', call: (a) => a.shell.Command.create('ls', '-l').execute(),
+    calls: () => [['plugin:shell|execute', { program: 'ls', args: ['-l'], options: {} }]] },
+  { name: 'a sidecar spawn sets the option and sends a channel', call: (a) => a.shell.Command.sidecar('tool').spawn(), answers: { 'plugin:shell|spawn': 42 },
+    calls: () => [['plugin:shell|spawn', { program: 'tool', args: [], options: { sidecar: true }, onEvent: CHANNEL }]] },
+  { name: 'write sends the pid and buffer', call: (a) => new a.shell.Child(4).write('hi'),
+    calls: () => [['plugin:shell|stdin_write', { pid: 4, buffer: 'hi' }]] },
+  { name: 'kill sends the killChild marker', call: (a) => new a.shell.Child(4).kill(),
+    calls: () => [['plugin:shell|kill', { cmd: 'killChild', pid: 4 }]] },
+];
+
+for (const setting of settings) {
+  for (const row of rows) {
+    test(`${setting.name}: ${row.name}`, async () => {
+      const { api, calls, labels } = setting.make({ answers: row.answers ?? {} });
+      await row.call(api);
+      await settle();
+      const sent = calls.map(({ cmd, args }) => [cmd, args]);
+      assert.deepEqual(sent, row.calls(labels));
+    });
+  }
+}

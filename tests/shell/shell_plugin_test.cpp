@@ -1,0 +1,222 @@
+// The shell plugin as the bridge routes to it: its state from the plugin settings, and the
+// open command from argument reading to the system's opener on the task pool.
+
+#include "shell/shell_plugin.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "shell/open/link_interception.h"
+#include "shell/open/open_command.h"
+#include "tests/commands/command_fixture.h"
+
+namespace shell {
+namespace {
+
+// An opener that notes each request and the thread it ran on, and fails when told to.
+class RecordingOpener final : public webhost::AddressOpener {
+ public:
+  base::Status open(const webhost::OpenRequest& request) override {
+    std::lock_guard lock(mutex_);
+    requests_.push_back(request);
+    threads_.push_back(std::this_thread::get_id());
+    if (failure) return base::fail(*failure);
+    return {};
+  }
+  std::vector<webhost::OpenRequest> requests() const {
+    std::lock_guard lock(mutex_);
+    return requests_;
+  }
+  std::vector<std::thread::id> threads() const {
+    std::lock_guard lock(mutex_);
+    return threads_;
+  }
+
+  std::optional<std::string> failure;
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<webhost::OpenRequest> requests_;
+  std::vector<std::thread::id> threads_;
+};
+
+class ShellPluginTest : public commands::CommandTest {
+ protected:
+  // The plugin made with the plugin entry `settings` (JSON text, null for none).
+  std::unique_ptr<bridge::Plugin> plugin_with(const char* settings,
+                                              std::shared_ptr<webhost::AddressOpener> with) {
+    std::map<std::string, base::Json> plugin_settings;
+    if (settings != nullptr) plugin_settings["shell"] = base::Json::parse(settings);
+    auto opening = make_opening(plugin_settings, std::move(with));
+    EXPECT_TRUE(opening.ok()) << (opening ? "" : opening.message());
+    auto made = create_shell_plugin(services, std::move(opening).value());
+    EXPECT_TRUE(made.ok());
+    return std::move(made).value();
+  }
+
+  // The answer to "open" with `body`, waiting for it: "null", "error: TEXT" or
+  // "(not handled)".
+  std::string open(const bridge::Plugin& plugin, const char* body) {
+    auto answered = std::make_shared<std::promise<bridge::CallResult>>();
+    auto result = answered->get_future();
+    bridge::Invocation invocation{"open",
+                                  base::Json::parse(body),
+                                  {},
+                                  {},
+                                  caller,
+                                  bridge::Resolver([answered](bridge::CallResult r) { answered->set_value(std::move(r)); })};
+    if (!plugin.handle(invocation)) return "(not handled)";
+    if (result.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+      return "(no answer)";
+    }
+    const bridge::CallResult answer = result.get();
+    if (const auto* json = std::get_if<bridge::JsonText>(&answer)) return json->text;
+    const auto& failure = std::get<bridge::Failure>(answer);
+    return "error: " + failure.value.get<std::string>();
+  }
+
+  std::shared_ptr<RecordingOpener> opener = std::make_shared<RecordingOpener>();
+};
+
+constexpr const char* kRefusedByDefault =
+    "error: Scoped command argument at position 0 was found, but failed regex validation "
+    R"(^((mailto:\w+)|(tel:\w+)|(https?://\w+)).+)";
+constexpr const char* kRefusedSwitchedOff =
+    "error: Scoped command argument at position 0 was found, but failed regex validation "
+    "corvane^";
+
+TEST_F(ShellPluginTest, OpenAnswersAndHandsTheSystemWhatPassed) {
+  struct Case {
+    const char* body;
+    const char* answer;
+    std::optional<std::string> program;  // launched, when the system is asked
+    const char* why;
+  };
+  const Case cases[] = {
+      {R"({"path": "https://velmora.example/a?b=c"})", "null", std::nullopt, "the default handler"},
+      {R"({"path": "mailto:ab", "with": null})", "null", std::nullopt, "null is no program"},
+      {R"({"path": "https://velmora.example/", "with": "FireFox"})", "null", "firefox",
+       "names are compared in lower case"},
+      {R"({"path": "https://velmora.example/", "with": "chrome"})", "null", "google-chrome",
+       "chrome launches google-chrome"},
+      {R"({"path": "https://velmora.example/", "with": "Google Chrome"})", "null", "google-chrome",
+       "and so does google chrome"},
+      {R"({"path": "https://velmora.example/", "with": "xdg-open"})", "null", "xdg-open",
+       "the desktop's opener"},
+      {R"({"path": "https://velmora.example/", "with": "google-chrome"})",
+       "error: invalid args `with` for command `open`: unknown program google-chrome", std::nullopt,
+       "a launched name is not an accepted one"},
+      {R"({"path": "https://velmora.example/", "with": "Edge"})",
+       "error: invalid args `with` for command `open`: unknown program Edge", std::nullopt,
+       "the refusal quotes the name as sent"},
+      {R"({"path": "ftp://a", "with": "Edge"})",
+       "error: invalid args `with` for command `open`: unknown program Edge", std::nullopt,
+       "the program is checked before the address"},
+      {R"({"path": "https://velmora.example/", "with": 1})",
+       "error: invalid args `with` for command `open`: invalid type: integer `1`, expected a "
+       "string",
+       std::nullopt, "with is a string or null"},
+      {R"({"with": "firefox"})",
+       "error: invalid args `path` for command `open`: command open missing required key path",
+       std::nullopt, "path is required"},
+      {R"({"path": ["https://velmora.example/"]})",
+       "error: invalid args `path` for command `open`: invalid type: sequence, expected a string",
+       std::nullopt, "path is a string"},
+      {R"({"path": "mailto:a"})", kRefusedByDefault, std::nullopt, "the validator refuses"},
+      {R"({"path": "HTTPS://velmora.example/"})", kRefusedByDefault, std::nullopt,
+       "case-sensitive"},
+      {R"({"path": "https://velmora.example/\u0000x"})",
+       "error: Scoped shell IO error: the address contains a NUL character", std::nullopt,
+       "no system call carries a NUL, so nothing shortened is opened"},
+  };
+  auto plugin = plugin_with(R"({"open": true})", opener);
+  for (const auto& c : cases) {
+    const size_t before = opener->requests().size();
+    EXPECT_EQ(open(*plugin, c.body), c.answer) << c.body << ": " << c.why;
+    const auto requests = opener->requests();
+    if (std::string(c.answer) != "null") {
+      EXPECT_EQ(requests.size(), before) << c.body << ": a refused call opens nothing";
+      continue;
+    }
+    ASSERT_EQ(requests.size(), before + 1) << c.body;
+    const base::Json body = base::Json::parse(c.body);
+    EXPECT_EQ(requests.back().address, body["path"].get<std::string>()) << c.body;
+    EXPECT_EQ(requests.back().program, c.program) << c.body << ": " << c.why;
+  }
+}
+
+TEST_F(ShellPluginTest, OpenRunsOnTheTaskPoolAndReportsTheSystemsRefusal) {
+  auto plugin = plugin_with(nullptr, opener);
+  opener->failure = "No application is registered as handling this file";
+  EXPECT_EQ(open(*plugin, R"({"path": "tel:12"})"),
+            "error: Scoped shell IO error: No application is registered as handling this file");
+  ASSERT_EQ(opener->threads().size(), 1u);
+  EXPECT_NE(opener->threads().front(), std::this_thread::get_id());
+}
+
+TEST_F(ShellPluginTest, SwitchedOffOpenRefusesEverythingAndWarns) {
+  auto plugin = plugin_with(R"({"open": false})", opener);
+  for (const char* body : {R"({"path": "https://velmora.example/"})", R"({"path": "mailto:ab"})"}) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(open(*plugin, body), kRefusedSwitchedOff) << body;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string(kOpenDisabledWarning) + "\n");
+  }
+  EXPECT_TRUE(opener->requests().empty());
+}
+
+TEST_F(ShellPluginTest, ACustomPatternDecidesAlone) {
+  auto plugin = plugin_with(R"({"open": "file:///srv/shared/.*"})", opener);
+  EXPECT_EQ(open(*plugin, R"({"path": "file:///srv/shared/report.pdf"})"), "null");
+  EXPECT_EQ(open(*plugin, R"({"path": "https://velmora.example/"})"),
+            "error: Scoped command argument at position 0 was found, but failed regex "
+            "validation ^file:///srv/shared/.*$");
+  EXPECT_EQ(opener->requests().size(), 1u);
+}
+
+TEST_F(ShellPluginTest, WithoutASystemOpenerOpeningFailsAsAnIoError) {
+  auto plugin = plugin_with(nullptr, nullptr);
+  EXPECT_EQ(open(*plugin, R"({"path": "https://velmora.example/"})"),
+            "error: Scoped shell IO error: this system offers no way to open addresses");
+}
+
+TEST_F(ShellPluginTest, SettingsThatDoNotReadOrCompileAreRefused) {
+  struct Case {
+    const char* settings;
+    const char* message;
+  };
+  const Case cases[] = {
+      {R"({"open": "(https://"})",
+       "invalid regex ^(https://$: missing closing parenthesis at offset 11"},
+      {R"({"open": 0})",
+       "plugins > shell > open: invalid type: integer `0`, expected a boolean or a validation "
+       "regex string"},
+  };
+  for (const auto& c : cases) {
+    const std::map<std::string, base::Json> plugin_settings = {
+        {"shell", base::Json::parse(c.settings)}};
+    auto opening = make_opening(plugin_settings, opener);
+    ASSERT_FALSE(opening.ok()) << c.settings;
+    EXPECT_EQ(opening.message(), c.message);
+  }
+}
+
+TEST_F(ShellPluginTest, ThePluginIsShellWithTheLinkInterceptionAndKnowsOnlyItsCommands) {
+  auto plugin = plugin_with(nullptr, opener);
+  EXPECT_EQ(plugin->name(), "shell");
+  EXPECT_EQ(plugin->initialization_script(), link_interception_script());
+  bridge::Invocation unknown{"open_url", base::Json::object(),
+                             {},         {},
+                             caller,     bridge::Resolver([](bridge::CallResult) {})};
+  EXPECT_FALSE(plugin->handle(unknown));
+}
+
+}  // namespace
+}  // namespace shell
