@@ -19,6 +19,11 @@ base::Status WebviewSlot::evaluate_script(std::string script) {
   return {};
 }
 
+void WebviewSlot::after_pending_scripts(std::function<void()> done) {
+  // Posted tasks run in order, so this one runs after every evaluation posted before it.
+  windows_.post(std::move(done));
+}
+
 std::string WebviewSlot::window_label() const {
   std::lock_guard lock(window_mutex_);
   return binding_.window_label;

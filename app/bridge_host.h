@@ -36,6 +36,7 @@ class WebviewSlot final : public bridge::WebviewHandle,
   const std::string& label() const override { return binding_.webview_label; }
   std::string window_label() const override;
   base::Status evaluate_script(std::string script) override;
+  void after_pending_scripts(std::function<void()> done) override;
   // The web view now lives in the window `label`.
   void move_to_window(std::string label);
 

@@ -144,6 +144,7 @@ void Dispatcher::dispatch(CallRecord call, const Caller& caller, AnswerFunction 
       caller.webview,
       std::move(resolver),
   };
+  if (name.is_plugin) invocation.scopes = scopes_of(invocation.grants, name.plugin);
   if (name.is_plugin) {
     route_plugin(name, invocation);
   } else {
@@ -158,6 +159,25 @@ Dispatcher::Access Dispatcher::resolve(std::string_view command, const Caller& c
       resolve_access(grants_, command, caller.window_label, caller.webview_label, origin),
       grants_.has_app_manifest,
   };
+}
+
+CallScopes Dispatcher::scopes_of(const std::vector<AccessRow>& rows,
+                                 std::string_view plugin) const {
+  CallScopes scopes;
+  for (const AccessRow& row : rows) {
+    if (!row.scope_id) continue;
+    const auto found = grants_.command_scopes.find(*row.scope_id);
+    if (found == grants_.command_scopes.end()) continue;
+    const ScopeValues* values = &found->second;
+    if (std::find(scopes.command.begin(), scopes.command.end(), values) == scopes.command.end()) {
+      scopes.command.push_back(values);
+    }
+  }
+  if (const auto global = grants_.global_scopes.find(plugin);
+      global != grants_.global_scopes.end()) {
+    scopes.global = &global->second;
+  }
+  return scopes;
 }
 
 void Dispatcher::route_plugin(const CommandName& name, Invocation& call) const {

@@ -126,6 +126,9 @@ class Dispatcher {
     bool app_commands_guarded = false;
   };
   Access resolve(std::string_view command, const Caller& caller, const Origin& origin) const;
+  // The scope values `rows` reference and the global scope of `plugin`. The grant table is
+  // fixed for the dispatcher's life, so the pointers stay valid without the lock.
+  CallScopes scopes_of(const std::vector<AccessRow>& rows, std::string_view plugin) const;
   void route_plugin(const CommandName& name, Invocation& call) const;
   void route_app(std::string_view name, Invocation& call) const;
 

@@ -15,8 +15,18 @@
 
 namespace bridge {
 
+// The scope values of a call's grants: those its matched rows reference (each scope once, in
+// row order) and the global scope of its plugin (none when the table has none). They point
+// into the dispatcher's grant table, which outlives every call; a handler reads them while it
+// runs and keeps what it needs by value.
+struct CallScopes {
+  std::vector<const ScopeValues*> command;
+  const ScopeValues* global = nullptr;
+};
+
 // One call routed to a plugin: its command part, arguments, headers, the grant rows
-// that allowed it, the calling web view and the resolver that answers it.
+// that allowed it, the calling web view, the resolver that answers it and the scope values
+// of its grants.
 struct Invocation {
   std::string command;  // "set_title" of "plugin:window|set_title"
   Body body;
@@ -24,6 +34,7 @@ struct Invocation {
   std::vector<AccessRow> grants;
   std::shared_ptr<WebviewHandle> webview;
   Resolver resolver;
+  CallScopes scopes = {};
 };
 
 // Runs a command of the plugin; returns false when the plugin has no such command (the

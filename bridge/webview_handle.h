@@ -2,6 +2,7 @@
 // A web view as commands, channels and events reach it: its labels and script
 // evaluation from any thread. The application implements it over the platform's web view.
 
+#include <functional>
 #include <string>
 
 #include "base/result.h"
@@ -17,6 +18,11 @@ class WebviewHandle {
   // Evaluates a script in the web view's current document; safe from any thread (the
   // script runs on the main thread). Fails when the web view no longer exists.
   virtual base::Status evaluate_script(std::string script) = 0;
+  // Calls `done`, from any thread, once every script this handle was asked to evaluate
+  // before the call has been handed to the web view. A sender that makes scripts faster than
+  // the loop takes them waits for it instead of piling scripts up. `done` may never run
+  // when the loop has stopped. By default scripts are taken at once.
+  virtual void after_pending_scripts(std::function<void()> done) { done(); }
 };
 
 }  // namespace bridge

@@ -2,6 +2,7 @@
 
 #include "shell/open/link_interception.h"
 #include "shell/open/shell_settings.h"
+#include "shell/process_commands.h"
 
 namespace shell {
 namespace {
@@ -25,9 +26,10 @@ base::Result<std::unique_ptr<bridge::Plugin>> create_shell_plugin(
   bridge::PluginSpec spec{std::string(kPluginName)};
   spec.initialization_script = link_interception_script();
   auto shared = std::make_shared<const Opening>(std::move(opening));
-  spec.commands = [shared, &services](bridge::Invocation& invocation) {
-    if (invocation.command != kOpenCommand) return false;
+  auto processes = std::make_shared<ProcessState>();
+  spec.commands = [shared, processes, &services](bridge::Invocation& invocation) {
     commands::Call call(invocation, services);
+    if (invocation.command != kOpenCommand) return run_process_command(*processes, call);
     open_address(*shared, call);
     return true;
   };

@@ -1,7 +1,8 @@
 #pragma once
 // The shell facility: the one plugin the program registers itself, under the name "shell".
 // It places the link interception script in every page (shell/open/link_interception.h) and
-// serves "plugin:shell|open" (shell/open/open_command.h). It is made once the application's
+// serves "plugin:shell|open" (shell/open/open_command.h) and the child-process commands
+// (shell/process_commands.h). It is made once the application's
 // services and configuration exist; its state is made then and read-only afterwards.
 
 #include <map>

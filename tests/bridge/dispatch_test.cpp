@@ -66,6 +66,9 @@ class DispatchTest : public ::testing::Test {
     spec.commands = [this, commands = std::move(commands)](Invocation& call) {
       if (!commands.contains(call.command)) return false;
       last_grants_ = call.grants;
+      last_scopes_.clear();
+      for (const ScopeValues* values : call.scopes.command) last_scopes_.push_back(*values);
+      last_global_ = call.scopes.global ? std::optional(*call.scopes.global) : std::nullopt;
       call.resolver.resolve(base::Json(call.command));
       return true;
     };
@@ -92,6 +95,8 @@ class DispatchTest : public ::testing::Test {
   Caller caller_{"main", "main", {"corvane", "ipc"}, nullptr};
   std::vector<std::string> diagnostics_;
   std::vector<AccessRow> last_grants_;
+  std::vector<ScopeValues> last_scopes_;
+  std::optional<ScopeValues> last_global_;
 };
 
 struct DispatchCase {
@@ -279,6 +284,23 @@ TEST_F(DispatchTest, TheMatchedRowsTravelWithTheCall) {
   rows.push_back(AccessRow{LocalContext{}, {}, {"main"}, 7});
   ASSERT_EQ(run(grants, "plugin:window|set_title"), R"(answered: "set_title")");
   EXPECT_EQ(last_grants_, (std::vector<AccessRow>{rows[0], rows[2]}));
+}
+
+TEST_F(DispatchTest, TheScopesOfTheMatchedRowsAndThePluginsGlobalScopeTravelWithTheCall) {
+  GrantTable grants;
+  auto& rows = grants.allowed_commands["plugin:window|set_title"];
+  rows.push_back(AccessRow{LocalContext{}, {"main"}, {}, 2});
+  rows.push_back(AccessRow{LocalContext{}, {"other"}, {}, 3});  // does not fit the caller
+  rows.push_back(AccessRow{LocalContext{}, {}, {"main"}, 1});
+  rows.push_back(AccessRow{LocalContext{}, {}, {"ma*"}, 2});   // the same scope once
+  rows.push_back(AccessRow{LocalContext{}, {"main"}, {}, 9});  // no such scope
+  const ScopeValues one{{base::Json("one")}, {}}, two{{base::Json("two")}, {base::Json("no")}};
+  const ScopeValues three{{base::Json("three")}, {}}, global{{base::Json("global")}, {}};
+  grants.command_scopes = {{1, one}, {2, two}, {3, three}};
+  grants.global_scopes = {{"window", global}, {"shell", three}};
+  ASSERT_EQ(run(grants, "plugin:window|set_title"), R"(answered: "set_title")");
+  EXPECT_EQ(last_scopes_, (std::vector<ScopeValues>{two, one}));
+  EXPECT_EQ(last_global_, global);
 }
 
 TEST_F(DispatchTest, ApplicationCommandsGoToTheApplicationHandler) {

@@ -1,0 +1,319 @@
+#include "shell/process/child_run.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <latch>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+
+#include "base/thread.h"
+#include "shell/process/line_cutter.h"
+
+namespace shell::process {
+
+namespace {
+
+constexpr std::size_t kReadBuffer = 8192;
+// Scripts the forwarder may have waiting in the loop before it waits for the loop.
+constexpr int kMaxScriptsInFlight = 16;
+
+constexpr std::string_view kStdout = "Stdout";
+constexpr std::string_view kStderr = "Stderr";
+constexpr std::string_view kError = "Error";
+constexpr std::string_view kTerminated = "Terminated";
+
+// Reads once, retrying interrupted reads: bytes read, 0 at the end, or -errno.
+ssize_t read_some(int fd, char* buffer, std::size_t size) {
+  while (true) {
+    const ssize_t got = ::read(fd, buffer, size);
+    if (got >= 0) return got;
+    if (errno != EINTR) return -errno;
+  }
+}
+
+// The events of one background child on their way to the forwarder; holds one event.
+class EventQueue {
+ public:
+  // Waits for room; false once the queue is closed (the event is dropped).
+  bool push(base::Json event) {
+    std::unique_lock lock(mutex_);
+    room_.wait(lock, [&] { return !held_ || closed_; });
+    if (closed_) return false;
+    held_ = std::move(event);
+    ready_.notify_all();
+    return true;
+  }
+  // The next event, or nothing once `finish` was called and the queue is empty.
+  std::optional<base::Json> pop() {
+    std::unique_lock lock(mutex_);
+    ready_.wait(lock, [&] { return held_ || finished_; });
+    if (!held_) return std::nullopt;
+    std::optional<base::Json> event = std::move(held_);
+    held_.reset();
+    room_.notify_all();
+    return event;
+  }
+  // No more events will come.
+  void finish() {
+    std::lock_guard lock(mutex_);
+    finished_ = true;
+    ready_.notify_all();
+  }
+  // The page is gone: producers stop waiting and drop what they have.
+  void close() {
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+    held_.reset();
+    room_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable room_;
+  std::condition_variable ready_;
+  std::optional<base::Json> held_;
+  bool finished_ = false;
+  bool closed_ = false;
+};
+
+// Counts the scripts handed to the loop that the loop has not taken yet.
+class ScriptPacer {
+ public:
+  void sent(bridge::WebviewHandle& webview, const std::shared_ptr<ScriptPacer>& self) {
+    {
+      std::lock_guard lock(mutex_);
+      ++in_flight_;
+    }
+    webview.after_pending_scripts([self] {
+      std::lock_guard lock(self->mutex_);
+      --self->in_flight_;
+      self->taken_.notify_all();
+    });
+  }
+  void wait_for_room() {
+    std::unique_lock lock(mutex_);
+    taken_.wait(lock, [&] { return in_flight_ < kMaxScriptsInFlight; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable taken_;
+  int in_flight_ = 0;
+};
+
+// What the threads of one background child share.
+struct Background {
+  std::shared_ptr<RunningChild> child;
+  std::shared_ptr<ChildTable> table;
+  std::shared_ptr<bridge::Channel> channel;
+  OutputEncoding encoding;
+  EventQueue events;
+  std::latch readers_done{2};
+  std::shared_ptr<ScriptPacer> pacer = std::make_shared<ScriptPacer>();
+};
+
+base::Json line_event(std::string_view kind, const OutputEncoding& encoding,
+                      std::string_view bytes) {
+  auto decoded = decode_output(encoding, bytes);
+  if (!decoded) return process_event(kError, decoded.message());
+  return process_event(kind, std::move(decoded).value());
+}
+
+// Reads one output stream to its end and queues its lines (or chunks in raw mode).
+void read_stream(Background& run, UniqueFd pipe, std::string_view kind) {
+  const bool raw = run.encoding.kind == OutputEncoding::Kind::Raw;
+  LineCutter cutter;
+  std::array<char, kReadBuffer> buffer{};
+  bool open = true;
+  while (open) {
+    const ssize_t got = read_some(pipe.get(), buffer.data(), buffer.size());
+    if (got < 0) {
+      run.events.push(process_event(kError, system_error_text(static_cast<int>(-got))));
+      break;
+    }
+    const std::string_view chunk(buffer.data(), static_cast<std::size_t>(got));
+    if (raw) {
+      if (got > 0) open = run.events.push(line_event(kind, run.encoding, chunk));
+      open = open && got > 0;
+      continue;
+    }
+    const auto lines = got > 0 ? cutter.feed(chunk) : cutter.finish();
+    for (const std::string& line : lines)
+      open = open && run.events.push(line_event(kind, run.encoding, line));
+    open = open && got > 0;
+  }
+  // A reader that stops early (page gone) still drains the pipe, so the child is not stuck.
+  while (read_some(pipe.get(), buffer.data(), buffer.size()) > 0) {
+  }
+  pipe.reset();
+  run.readers_done.count_down();
+}
+
+// Waits for the child, then for both readers, then queues Terminated.
+void wait_child(Background& run) {
+  auto status = run.child->wait();
+  run.readers_done.wait();
+  if (status) {
+    run.events.push(process_event(kTerminated, exit_payload(*status)));
+  } else {
+    run.events.push(process_event(kError, status.message()));
+  }
+  run.events.finish();
+}
+
+// Sends the events in order; ends the child when the page can no longer receive them.
+void forward_events(Background& run) {
+  bool page_gone = false;
+  while (auto event = run.events.pop()) {
+    if ((*event)["event"].get_ref<const std::string&>() == kTerminated) {
+      run.table->remove(*run.child);
+    }
+    if (page_gone) continue;
+    run.pacer->wait_for_room();
+    if (!run.channel->send_json(event->dump())) {
+      page_gone = true;
+      run.table->remove(*run.child);
+      (void)run.child->kill();
+      run.events.close();
+      continue;
+    }
+    run.pacer->sent(*run.channel->webview(), run.pacer);
+  }
+  run.channel.reset();  // the page's channel gets its end marker
+}
+
+// Starts `body` on a detached thread; the system's text when no thread can be made.
+base::Status start_thread(std::string name, std::function<void()> body) {
+  try {
+    std::thread([name = std::move(name), body = std::move(body)] {
+      base::set_current_thread_name(name);
+      body();
+    }).detach();
+  } catch (const std::system_error& error) {
+    return base::fail(system_error_text(error.code().value()));
+  }
+  return {};
+}
+
+// Reads both pipes to their ends on the calling thread.
+base::Status collect(int out_fd, int err_fd, std::string& out, std::string& err) {
+  std::array<pollfd, 2> fds{{{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}}};
+  std::array<std::string*, 2> sinks{&out, &err};
+  std::array<char, kReadBuffer> buffer{};
+  int open = 2;
+  while (open > 0) {
+    if (::poll(fds.data(), fds.size(), -1) < 0) {
+      if (errno == EINTR) continue;
+      return base::fail(system_error_text(errno));
+    }
+    for (std::size_t i = 0; i < fds.size(); ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      const ssize_t got = read_some(fds[i].fd, buffer.data(), buffer.size());
+      if (got < 0) return base::fail(system_error_text(static_cast<int>(-got)));
+      if (got == 0) {
+        fds[i].fd = -1;
+        --open;
+        continue;
+      }
+      if (sinks[i]->size() + static_cast<std::size_t>(got) > kMaxCollectedBytes) {
+        return base::fail(std::string(kOutputTooLarge));
+      }
+      sinks[i]->append(buffer.data(), static_cast<std::size_t>(got));
+    }
+  }
+  return {};
+}
+
+base::Result<base::Json> run_to_completion(const LaunchSpec& spec, const OutputEncoding& encoding) {
+  auto started = start_child(spec);
+  if (!started) return started.error();
+  started->stdin_pipe.reset();
+  std::string out, err;
+  base::Status collected =
+      collect(started->stdout_pipe.get(), started->stderr_pipe.get(), out, err);
+  started->stdout_pipe.reset();
+  started->stderr_pipe.reset();
+  auto child = std::make_shared<RunningChild>(started->pid, UniqueFd());
+  if (!collected) (void)child->kill();
+  auto status = child->wait();
+  if (!collected) return collected.error();
+  if (!status) return status.error();
+  auto out_value = decode_output(encoding, out);
+  if (!out_value) return out_value.error();
+  auto err_value = decode_output(encoding, err);
+  if (!err_value) return err_value.error();
+  base::Json result = exit_payload(*status);
+  result["stdout"] = std::move(out_value).value();
+  result["stderr"] = std::move(err_value).value();
+  return result;
+}
+
+}  // namespace
+
+base::Json process_event(std::string_view kind, base::Json payload) {
+  base::Json event = base::Json::object();
+  event["event"] = std::string(kind);
+  event["payload"] = std::move(payload);
+  return event;
+}
+
+base::Json exit_payload(const ExitStatus& status) {
+  base::Json payload = base::Json::object();
+  payload["code"] = status.code ? base::Json(*status.code) : base::Json();
+  payload["signal"] = status.signal ? base::Json(*status.signal) : base::Json();
+  return payload;
+}
+
+void execute_child(LaunchSpec spec, OutputEncoding encoding, ExecuteDone done) {
+  auto shared_done = std::make_shared<ExecuteDone>(std::move(done));
+  auto started = start_thread("shell execute", [spec = std::move(spec), encoding, shared_done] {
+    (*shared_done)(run_to_completion(spec, encoding));
+  });
+  if (!started) (*shared_done)(started.error());
+}
+
+base::Result<pid_t> spawn_child(LaunchSpec spec, OutputEncoding encoding,
+                                std::shared_ptr<ChildTable> table,
+                                std::shared_ptr<bridge::Channel> channel) {
+  auto started = start_child(spec);
+  if (!started) return started.error();
+  auto run = std::make_shared<Background>();
+  run->child = std::make_shared<RunningChild>(started->pid, std::move(started->stdin_pipe));
+  run->table = std::move(table);
+  run->channel = std::move(channel);
+  run->encoding = std::move(encoding);
+  run->table->insert(run->child);
+  auto out = std::make_shared<UniqueFd>(std::move(started->stdout_pipe));
+  auto err = std::make_shared<UniqueFd>(std::move(started->stderr_pipe));
+  // The forwarder first, so that whatever the others queue is taken; the waiter last, as it
+  // collects the child.
+  base::Status threads = start_thread("shell forward", [run] { forward_events(*run); });
+  int readers = 0;
+  for (auto& [pipe, kind] : {std::pair{out, kStdout}, std::pair{err, kStderr}}) {
+    if (!threads) break;
+    threads = start_thread("shell read",
+                           [run, pipe, kind] { read_stream(*run, std::move(*pipe), kind); });
+    if (threads) ++readers;
+  }
+  if (threads) threads = start_thread("shell wait", [run] { wait_child(*run); });
+  if (!threads) {
+    // No child is left running unreported: it is ended and collected here.
+    run->table->remove(*run->child);
+    run->events.close();
+    (void)run->child->kill();
+    (void)run->child->wait();
+    for (int missing = readers; missing < 2; ++missing) run->readers_done.count_down();
+    run->events.finish();
+    return threads.error();
+  }
+  return started->pid;
+}
+
+}  // namespace shell::process

@@ -1,0 +1,50 @@
+#pragma once
+// Running children for the page: to completion (execute), or in the background with their
+// output streamed as process events (spawn).
+//
+// A background child has two output readers, a waiter and a forwarder, each on a thread of its
+// own, so no pipe is ever read on the loop thread or blocks the task pool. The readers hand
+// events to the forwarder through a queue that holds one event: while the page is behind, a
+// reader waits, the child's pipe fills and the child waits on its writes, so memory stays
+// bounded whatever the child prints. The waiter sends Terminated only once both readers have
+// stopped, so every output event comes before it. The forwarder sends the events in order and
+// paces itself on the web view's script queue; when the page is gone it ends the child.
+
+#include <functional>
+#include <memory>
+
+#include "base/json.h"
+#include "base/result.h"
+#include "bridge/channel.h"
+#include "shell/process/child_table.h"
+#include "shell/process/launch.h"
+#include "shell/process/output_encoding.h"
+
+namespace shell::process {
+
+// The most output execute collects from each stream. A program that prints more is ended and
+// the call fails with kOutputTooLarge, so that it cannot make the host hold gigabytes.
+inline constexpr std::size_t kMaxCollectedBytes = std::size_t{64} << 20;
+inline constexpr std::string_view kOutputTooLarge =
+    "the program's output exceeds 67108864 bytes; it was ended";
+
+// The answer of execute: {code, signal, stdout, stderr}.
+using ExecuteDone = std::function<void(base::Result<base::Json>)>;
+
+// Starts the child on a thread of its own (not the task pool: a program that never ends must
+// not hold a pool worker), with its input closed at once, collects both outputs and its exit,
+// and reports the result (or the failure text) to `done`.
+void execute_child(LaunchSpec spec, OutputEncoding encoding, ExecuteDone done);
+
+// Starts the child, enters it in `table` and streams its events on `channel`. Answers the
+// child's process id, or the system's text when it cannot be started.
+base::Result<pid_t> spawn_child(LaunchSpec spec, OutputEncoding encoding,
+                                std::shared_ptr<ChildTable> table,
+                                std::shared_ptr<bridge::Channel> channel);
+
+// The JSON of a process event: {"event": kind, "payload": payload}.
+base::Json process_event(std::string_view kind, base::Json payload);
+// {"code": code or null, "signal": signal or null}.
+base::Json exit_payload(const ExitStatus& status);
+
+}  // namespace shell::process

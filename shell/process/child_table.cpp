@@ -1,0 +1,112 @@
+#include "shell/process/child_table.h"
+
+#include <cerrno>
+#include <system_error>
+#include <thread>
+
+namespace shell::process {
+
+void RunningChild::write_later(std::string bytes, std::function<void(base::Status)> done) {
+  bool ended = false;
+  bool start_writer = false;
+  {
+    std::lock_guard lock(writes_mutex_);
+    ended = input_closed_;
+    if (!ended) {
+      writes_.push_back({std::move(bytes), std::move(done)});
+      start_writer = !writing_;
+      writing_ = true;
+    }
+  }
+  // The child has ended and its input is closed: the answer a write to it would get.
+  if (ended) return done(base::fail(system_error_text(EPIPE)));
+  if (!start_writer) return;
+  try {
+    std::thread([this, keep = shared_from_this()] { write_queued(); }).detach();
+  } catch (const std::system_error& error) {
+    std::deque<Write> failed;
+    {
+      std::lock_guard lock(writes_mutex_);
+      failed.swap(writes_);
+      writing_ = false;
+    }
+    for (Write& write : failed) write.done(base::fail(system_error_text(error.code().value())));
+  }
+}
+
+void RunningChild::write_queued() {
+  while (true) {
+    Write write;
+    {
+      std::lock_guard lock(writes_mutex_);
+      if (writes_.empty()) {
+        writing_ = false;
+        if (input_closed_) stdin_.reset();
+        return;
+      }
+      write = std::move(writes_.front());
+      writes_.pop_front();
+    }
+    write.done(write_all(stdin_.get(), write.bytes));
+  }
+}
+
+base::Status RunningChild::kill() {
+  std::lock_guard lock(state_mutex_);
+  if (collected_) return {};
+  return terminate(pid_);
+}
+
+base::Result<ExitStatus> RunningChild::wait() {
+  if (auto ended = wait_for_exit(pid_); !ended) return ended.error();
+  ExitStatus status;
+  {
+    std::lock_guard lock(state_mutex_);
+    collected_ = true;
+    status = reap(pid_);
+  }
+  close_input();
+  return status;
+}
+
+void RunningChild::close_input() {
+  std::lock_guard lock(writes_mutex_);
+  input_closed_ = true;
+  if (!writing_) stdin_.reset();
+}
+
+void ChildTable::insert(std::shared_ptr<RunningChild> child) {
+  std::lock_guard lock(mutex_);
+  const pid_t pid = child->pid();
+  children_[pid] = std::move(child);
+}
+
+std::shared_ptr<RunningChild> ChildTable::find(pid_t pid) const {
+  std::lock_guard lock(mutex_);
+  const auto found = children_.find(pid);
+  return found == children_.end() ? nullptr : found->second;
+}
+
+std::shared_ptr<RunningChild> ChildTable::take(pid_t pid) {
+  std::lock_guard lock(mutex_);
+  const auto found = children_.find(pid);
+  if (found == children_.end()) return nullptr;
+  auto child = std::move(found->second);
+  children_.erase(found);
+  return child;
+}
+
+void ChildTable::remove(const RunningChild& child) {
+  std::lock_guard lock(mutex_);
+  const auto found = children_.find(child.pid());
+  if (found != children_.end() && found->second.get() == &child) children_.erase(found);
+}
+
+std::vector<std::shared_ptr<RunningChild>> ChildTable::all() const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::shared_ptr<RunningChild>> list;
+  for (const auto& [pid, child] : children_) list.push_back(child);
+  return list;
+}
+
+}  // namespace shell::process

@@ -1,0 +1,66 @@
+#include "shell/process/line_cutter.h"
+
+namespace shell::process {
+
+namespace {
+
+bool is_continuation(char byte) {
+  return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+// The longest a UTF-8 character runs past the byte it starts at.
+constexpr std::size_t kMaxContinuations = 3;
+
+}  // namespace
+
+std::vector<std::string> LineCutter::feed(std::string_view chunk) {
+  std::vector<std::string> lines;
+  // Only a carriage return at the very end can be left unscanned from the chunk before.
+  std::size_t scanned = pending_.size();
+  if (scanned > 0 && pending_.back() == '\r') --scanned;
+  pending_.append(chunk);
+  std::size_t start = 0;
+  for (std::size_t i = scanned; i < pending_.size(); ++i) {
+    const char byte = pending_[i];
+    std::size_t end = 0;
+    if (byte == '\n') {
+      end = i + 1;
+    } else if (byte == '\r' && i + 1 < pending_.size()) {
+      end = pending_[i + 1] == '\n' ? i + 2 : i + 1;
+    } else {
+      continue;
+    }
+    lines.emplace_back(pending_, start, end - start);
+    start = end;
+    i = end - 1;
+  }
+  pending_.erase(0, start);
+  cut_long_line(lines);
+  return lines;
+}
+
+std::vector<std::string> LineCutter::finish() {
+  std::vector<std::string> lines;
+  if (!pending_.empty()) lines.push_back(std::move(pending_));
+  pending_.clear();
+  return lines;
+}
+
+void LineCutter::cut_long_line(std::vector<std::string>& lines) {
+  while (pending_.size() >= max_line_) {
+    const std::size_t cut = long_line_cut();
+    lines.emplace_back(pending_, 0, cut);
+    pending_.erase(0, cut);
+  }
+}
+
+std::size_t LineCutter::long_line_cut() const {
+  std::size_t cut = max_line_;
+  for (std::size_t back = 0; back < kMaxContinuations && cut > 1; ++back) {
+    if (!is_continuation(pending_[cut])) return cut;
+    --cut;
+  }
+  return is_continuation(pending_[cut]) ? max_line_ : cut;
+}
+
+}  // namespace shell::process
