@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/regex.h"
 #include "base/result.h"
 
 namespace shell {
@@ -15,6 +16,10 @@ inline constexpr std::string_view kNoValidatorPattern = "corvane^";
 
 // "Scoped command argument at position N was found, but failed regex validation PATTERN".
 base::Error validation_failed(std::size_t position, std::string_view pattern);
+
+// Compiles a pattern of the shell settings or of a grant's scope; one that does not compile
+// fails with "invalid regex " + pattern + ": " + the compiler's reason.
+base::Result<base::Regex> compile_shell_pattern(std::string_view pattern);
 
 // "Scoped shell IO error: " followed by the system's text.
 base::Error io_error(std::string_view system_text);

@@ -12,8 +12,8 @@ constexpr std::size_t kAddressPosition = 0;
 
 base::Result<OpenValidator> OpenValidator::build(const ShellSettings& settings) {
   if (!settings.open_pattern) return OpenValidator(std::nullopt);
-  auto regex = base::Regex::compile(*settings.open_pattern);
-  if (!regex) return base::fail("invalid regex " + *settings.open_pattern + ": " + regex.message());
+  auto regex = compile_shell_pattern(*settings.open_pattern);
+  if (!regex) return regex.error();
   return OpenValidator(std::move(regex).value());
 }
 

@@ -17,7 +17,7 @@ std::string not_found_text(std::string_view name) {
 }
 constexpr std::string_view kBadSidecarFlag =
     "The scoped command was called with the improper sidecar flag set";
-std::string missing_argument_text(std::size_t position, const ScopeRegex& pattern) {
+std::string missing_argument_text(std::size_t position, const base::Regex& pattern) {
   return "Scoped command argument at position " + std::to_string(position) +
          " must match regex validation " + pattern.pattern() + " but it was not found";
 }
@@ -52,9 +52,9 @@ std::vector<std::string> as_sent(const PageArguments& page) {
 base::Result<std::string> rule_argument(const ArgumentRule& rule, std::size_t position,
                                         const std::vector<std::string>& page) {
   if (const auto* fixed = std::get_if<FixedArgument>(&rule)) return fixed->text;
-  const ScopeRegex& pattern = *std::get<VariableArgument>(rule).pattern;
+  const base::Regex& pattern = std::get<VariableArgument>(rule).pattern;
   if (position >= page.size()) return base::fail(missing_argument_text(position, pattern));
-  if (!pattern.matches(page[position])) return validation_failed(position, pattern.pattern());
+  if (!pattern.search(page[position])) return validation_failed(position, pattern.pattern());
   return page[position];
 }
 

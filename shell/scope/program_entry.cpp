@@ -1,5 +1,6 @@
 #include "shell/scope/program_entry.h"
 
+#include "shell/shell_errors.h"
 #include "webhost/json_decode.h"
 
 namespace shell::scope {
@@ -75,7 +76,7 @@ base::Result<bool> read_sidecar(const Json& entry) {
 base::Result<ArgumentRule> compile_rule(const PendingRule& rule) {
   if (const auto* fixed = std::get_if<FixedArgument>(&rule)) return ArgumentRule{*fixed};
   const auto& pending = std::get<PendingValidator>(rule);
-  auto pattern = ScopeRegex::compile(rule_pattern(pending.validator, pending.raw));
+  auto pattern = compile_shell_pattern(rule_pattern(pending.validator, pending.raw));
   if (!pattern) return pattern.error();
   return ArgumentRule{VariableArgument{std::move(pattern).value()}};
 }

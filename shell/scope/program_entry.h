@@ -26,8 +26,8 @@
 #include <vector>
 
 #include "base/json.h"
+#include "base/regex.h"
 #include "base/result.h"
-#include "shell/scope/scope_regex.h"
 
 namespace shell::scope {
 
@@ -43,7 +43,7 @@ struct FixedArgument {
 };
 
 struct VariableArgument {
-  std::shared_ptr<const ScopeRegex> pattern;  // anchored unless the rule was raw
+  base::Regex pattern;  // anchored unless the rule was raw
 };
 
 using ArgumentRule = std::variant<FixedArgument, VariableArgument>;
