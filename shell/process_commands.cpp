@@ -182,16 +182,30 @@ base::Result<process::LaunchSpec> prepare(ProcessState& state, const Call& call,
                              options.env};
 }
 
+// What execute and spawn start: the program as the scopes allow it, and how its output is
+// decoded.
+struct Launch {
+  process::LaunchSpec spec;
+  process::OutputEncoding encoding;
+};
+
+template <typename Args>
+base::Result<Launch> prepare_launch(ProcessState& state, const Call& call, const Args& args) {
+  const ProcessOptions options = args.options.value_or(ProcessOptions{});
+  auto spec = prepare(state, call, args.program, args.args, options);
+  if (!spec) return spec.error();
+  auto encoding = process::read_output_encoding(options.encoding);
+  if (!encoding) return encoding.error();
+  return Launch{std::move(spec).value(), std::move(encoding).value()};
+}
+
 void execute(ProcessState& state, Call& call) {
   auto args = commands::read_args(call, kRunArgs);
   if (!args) return call.resolver().reject(args.message());
-  const ProcessOptions options = args->options.value_or(ProcessOptions{});
-  auto spec = prepare(state, call, args->program, args->args, options);
-  if (!spec) return call.resolver().reject(spec.message());
-  auto encoding = process::read_output_encoding(options.encoding);
-  if (!encoding) return call.resolver().reject(encoding.message());
+  auto launch = prepare_launch(state, call, *args);
+  if (!launch) return call.resolver().reject(launch.message());
   auto resolver = std::make_shared<bridge::Resolver>(std::move(call.resolver()));
-  process::execute_child(std::move(spec).value(), std::move(encoding).value(),
+  process::execute_child(std::move(launch->spec), std::move(launch->encoding),
                          [resolver](base::Result<Json> result) {
                            if (!result) return resolver->reject(result.message());
                            resolver->resolve(*result);
@@ -201,12 +215,9 @@ void execute(ProcessState& state, Call& call) {
 void spawn(ProcessState& state, Call& call) {
   auto args = commands::read_args(call, kSpawnArgs);
   if (!args) return call.resolver().reject(args.message());
-  const ProcessOptions options = args->options.value_or(ProcessOptions{});
-  auto spec = prepare(state, call, args->program, args->args, options);
-  if (!spec) return call.resolver().reject(spec.message());
-  auto encoding = process::read_output_encoding(options.encoding);
-  if (!encoding) return call.resolver().reject(encoding.message());
-  auto pid = process::spawn_child(std::move(spec).value(), std::move(encoding).value(),
+  auto launch = prepare_launch(state, call, *args);
+  if (!launch) return call.resolver().reject(launch.message());
+  auto pid = process::spawn_child(std::move(launch->spec), std::move(launch->encoding),
                                   state.children, std::move(args->on_event));
   if (!pid) return call.resolver().reject(pid.message());
   call.resolver().resolve(Json(static_cast<std::uint32_t>(*pid)));

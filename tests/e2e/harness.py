@@ -331,6 +331,19 @@ def temporary_folder(prefix="velmora-test-"):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def wait_for(condition, what, timeout=60.0):
+    """Polls `condition` until it returns a true value, which it answers."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            what = what() if callable(what) else what
+            raise TimeoutError(f"{what} did not happen within {timeout} s")
+        time.sleep(0.1)
+
+
 def artifact(name):
     os.makedirs(ARTIFACTS, exist_ok=True)
     return os.path.join(ARTIFACTS, name)

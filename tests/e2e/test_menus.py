@@ -2,10 +2,10 @@
 menu, and real pointer clicks and key presses from outside (xdotool) activate its items."""
 
 import subprocess
-import time
 import unittest
 
-from harness import HostRun, HostTestCase, artifact, context_for, temporary_folder, xsession
+from harness import (HostRun, HostTestCase, artifact, context_for, temporary_folder, wait_for,
+                     xsession)
 
 MENU_COMMANDS = ["new", "get", "set_as_window_menu", "popup", "is_checked"]
 WINDOW_HEIGHT = 600
@@ -21,18 +21,6 @@ def grant_menu_commands():
     commands = [f"plugin:menu|{name}" for name in MENU_COMMANDS]
     return {"capabilities": [{"identifier": "menus", "windows": ["*"], "local": True,
                               "permissions": [{"commands": commands}]}]}
-
-
-def wait_for(condition, what, timeout=60.0):
-    """Polls `condition` until it returns a true value, which it answers."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise TimeoutError(f"{what} did not happen within {timeout} s")
-        time.sleep(0.1)
 
 
 def visible_windows(pid):

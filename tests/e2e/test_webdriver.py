@@ -4,7 +4,6 @@ front end through WebKitWebDriver, and the production program refuses automation
 import json
 import os
 import stat
-import time
 import unittest
 from unittest import mock
 
@@ -15,7 +14,7 @@ from selenium.webdriver.support.wait import WebDriverWait
 from selenium.webdriver.webkitgtk.options import Options
 
 from harness import (HERE, TEST_HOST, PageServer, artifact, context_for, temporary_folder,
-                     xsession)
+                     wait_for, xsession)
 
 VELMORA = os.environ["VELMORA_BINARY"]
 # The development front end, served as the test pages are.
@@ -37,13 +36,9 @@ def wrapper(folder, status_path):
     return path
 
 
-def wait_for_file(path, timeout=60.0):
+def read_when_written(path):
     """The text of `path` once it exists."""
-    deadline = time.monotonic() + timeout
-    while not os.path.exists(path):
-        if time.monotonic() > deadline:
-            raise TimeoutError(f"{path} did not appear within {timeout} s")
-        time.sleep(0.1)
+    wait_for(lambda: os.path.exists(path), f"{path} to be written")
     with open(path) as file:
         return file.read().strip()
 
@@ -111,7 +106,7 @@ class WebDriverTest(unittest.TestCase):
                 self.assertTrue(driver.save_screenshot(artifact("webdriver.png")))
             finally:
                 driver.quit()
-            self.assertEqual(wait_for_file(status_path), "0")
+            self.assertEqual(read_when_written(status_path), "0")
 
     def test_without_the_switch_no_program_can_be_driven(self):
         # The same request the test above makes, to the production program and to the test

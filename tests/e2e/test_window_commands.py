@@ -3,10 +3,10 @@ page asks for is checked from outside with xprop, xwininfo and xdotool."""
 
 import re
 import subprocess
-import time
 import unittest
 
-from harness import HostRun, HostTestCase, artifact, context_for, temporary_folder, xsession
+from harness import (HostRun, HostTestCase, artifact, context_for, temporary_folder, wait_for,
+                     xsession)
 
 WINDOW_COMMANDS = [
     "set_title", "set_size", "set_position", "maximize", "unmaximize", "is_maximized",
@@ -29,18 +29,6 @@ def grant_window_commands():
     return {"capabilities": [{"identifier": "window-commands", "windows": ["*"], "local": True,
                               "permissions": [{"commands": commands}]}]}
 
-
-def wait_for(condition, what, timeout=60.0):
-    """Polls `condition` until it returns a true value, which it answers."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            what = what() if callable(what) else what
-            raise TimeoutError(f"{what} did not happen within {timeout} s")
-        time.sleep(0.1)
 
 
 def find_windows(title, pid):
