@@ -1,7 +1,8 @@
 """The page API library in the real web view: refused by the production grants, and with
-grants renaming the real window and carrying events."""
+grants renaming the real window, carrying events and streaming a shell command's output."""
 
 import itertools
+import os
 import unittest
 
 from harness import HostRun, HostTestCase, context_for, temporary_folder, xsession
@@ -15,6 +16,12 @@ CLOSE_GRANTS = {"capabilities": [{"identifier": "page-api-close", "windows": ["m
                                   "permissions": ["core:event:default", {"commands": [
                                       "plugin:window|destroy", "plugin:window|title"]}]}]}
 QUEUES = itertools.count()
+# The test program that echoes its arguments, granted to spawn as "child".
+SHELL_CHILD = os.environ.get("VELMORA_SHELL_CHILD", "")
+SHELL_GRANTS = {"capabilities": [{
+    "identifier": "page-api-shell", "windows": ["main"], "local": True,
+    "permissions": [{"identifier": "shell:allow-spawn",
+                     "allow": [{"name": "child", "cmd": SHELL_CHILD, "args": True}]}]}]}
 
 
 class PageApiTest(HostTestCase):
@@ -47,6 +54,18 @@ class PageApiTest(HostTestCase):
         self.assertEqual(title, "Renamed by the library")
         self.assertEqual(seen["emitted"], {"ok": True, "value": None})
         self.assertEqual(seen["heard"], {"event": "library-note", "payload": {"n": 1}})
+
+    @unittest.skipUnless(SHELL_CHILD, "VELMORA_SHELL_CHILD names the test program")
+    def test_a_shell_command_streams_its_output_through_a_channel(self):
+        context = context_for(self.server, "page-api-shell.html")
+        context.update(SHELL_GRANTS)
+        count = self.server.count("page-api-shell") + 1
+        with temporary_folder() as data_home, HostRun(context, data_home) as host:
+            seen = self.server.wait_report("page-api-shell", count=count)
+            self.assertEqual(host.close(), 0, host.stderr())
+        # Lines keep their ends; the program's echo ends with status 3.
+        self.assertEqual(seen, {"pid": "number", "lines": ["one\n", "two words\n", "three\n"],
+                                "end": {"code": 3, "signal": None}})
 
     def close_page(self, prevent):
         """The host on a page whose close handler does or does not call preventDefault, once
