@@ -296,10 +296,11 @@ base::Result<pid_t> spawn_child(LaunchSpec spec, OutputEncoding encoding,
   // collects the child.
   base::Status threads = start_thread("shell forward", [run] { forward_events(*run); });
   int readers = 0;
-  for (auto& [pipe, kind] : {std::pair{out, kStdout}, std::pair{err, kStderr}}) {
+  for (const auto& stream : {std::pair{out, kStdout}, std::pair{err, kStderr}}) {
     if (!threads) break;
-    threads = start_thread("shell read",
-                           [run, pipe, kind] { read_stream(*run, std::move(*pipe), kind); });
+    threads = start_thread("shell read", [run, stream] {
+      read_stream(*run, std::move(*stream.first), stream.second);
+    });
     if (threads) ++readers;
   }
   if (threads) threads = start_thread("shell wait", [run] { wait_child(*run); });

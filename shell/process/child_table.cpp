@@ -7,19 +7,18 @@
 namespace shell::process {
 
 void RunningChild::write_later(std::string bytes, std::function<void(base::Status)> done) {
-  bool ended = false;
   bool start_writer = false;
   {
-    std::lock_guard lock(writes_mutex_);
-    ended = input_closed_;
-    if (!ended) {
-      writes_.push_back({std::move(bytes), std::move(done)});
-      start_writer = !writing_;
-      writing_ = true;
+    std::unique_lock lock(writes_mutex_);
+    if (input_closed_) {
+      // The child has ended and its input is closed: the answer a write to it would get.
+      lock.unlock();
+      return done(base::fail(system_error_text(EPIPE)));
     }
+    writes_.push_back({std::move(bytes), std::move(done)});
+    start_writer = !writing_;
+    writing_ = true;
   }
-  // The child has ended and its input is closed: the answer a write to it would get.
-  if (ended) return done(base::fail(system_error_text(EPIPE)));
   if (!start_writer) return;
   try {
     std::thread([this, keep = shared_from_this()] { write_queued(); }).detach();
