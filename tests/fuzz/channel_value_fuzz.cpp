@@ -18,18 +18,11 @@
 #include "commands/menu/menu_bars.h"
 #include "commands/resources/resource_tables.h"
 #include "tests/support/recording_window_host.h"
+#include "tests/support/silent_webview.h"
 
 namespace {
 
-class SilentWebview : public bridge::WebviewHandle {
- public:
-  const std::string& label() const override { return label_; }
-  std::string window_label() const override { return label_; }
-  base::Status evaluate_script(std::string) override { return {}; }
-
- private:
-  std::string label_ = "main";
-};
+using support::SilentWebview;
 
 void check(bool condition, const char* what, std::string_view input) {
   if (condition) return;
