@@ -146,6 +146,7 @@ base::Status Application::attach_webview(webhost::Window& window,
   setup.extra_schemes = extra_schemes_;
   setup.ipc_handler = bridge_->ipc_handler(slot);
   setup.post_message = bridge_->post_message_handler(slot);
+  if (context_.config.build.direct_calls) setup.direct_call = bridge_->direct_call_handler(slot);
   setup.scripts = bridge::page_script_list(script_settings, invoke_script_, window_label, label,
                                            plugin_scripts(), context_.global_scripts, {});
   setup.on_drag_drop = [this](const std::string& webview, const webhost::DragDropEvent& event) {

@@ -2,9 +2,11 @@
 
 #include <variant>
 
+#include "bridge/direct_call.h"
 #include "bridge/ipc_request.h"
 #include "bridge/page_scripts.h"
 #include "bridge/post_message.h"
+#include "bridge/script_template.h"
 #include "webhost/platform_profile.h"
 
 namespace app {
@@ -130,7 +132,66 @@ struct DeliverAnswer {
   }
 };
 
+// Carries one direct-call answer: in the reply, or over a channel bound to the call's success
+// callback with an empty reply. The reply goes from the loop after every script posted before
+// it, as an evaluated answer would.
+struct DeliverDirect {
+  std::shared_ptr<WebviewSlot> slot;
+  std::shared_ptr<bridge::ChannelDataQueue> queue;
+  webhost::MessageReply reply;
+
+  void operator()(bridge::DirectReply& answer) const { send(std::move(answer.text)); }
+  void operator()(bridge::ChannelJson& json) const {
+    (void)bridge::Channel::answer(json.callback, slot, queue)->send_json(std::move(json.text));
+    send("");
+  }
+  void operator()(bridge::ChannelBytes& bytes) const {
+    (void)bridge::Channel::answer(bytes.callback, slot, queue)->send_bytes(std::move(bytes.bytes));
+    send("");
+  }
+  void send(std::string text) const {
+    slot->after_pending_scripts([reply = reply, text = std::move(text)] { reply(text); });
+  }
+};
+
 }  // namespace
+
+std::function<void(std::string, std::string, webhost::MessageReply)>
+BridgeHost::direct_call_handler(std::shared_ptr<WebviewSlot> slot) {
+  return [this, slot](std::string message, std::string sender_url, webhost::MessageReply reply) {
+    on_direct_call(slot, message, sender_url, std::move(reply));
+  };
+}
+
+// Read with the post-message rules and dispatched like any call; only the caller's address
+// and the way the answer travels differ.
+void BridgeHost::on_direct_call(const std::shared_ptr<WebviewSlot>& slot,
+                                const std::string& message, const std::string& sender_url,
+                                webhost::MessageReply reply) {
+  if (!slot->alive()) return;
+  auto sender = base::parse_url(sender_url);
+  if (!sender) return;  // the web view always reports a parsable address
+  auto parsed = bridge::parse_post_message(message, *sender, context_.config.build.max_body_bytes);
+  if (!parsed) {
+    (void)slot->evaluate_script(bridge::console_error_script(parsed.message()));
+    return;
+  }
+  auto call = std::move(parsed).value();
+  const DeliverDirect deliver{slot, queue_, std::move(reply)};
+  auto origin = bridge::direct_call_origin(*sender);
+  if (!origin) {
+    deliver.send(
+        bridge::direct_reply(call.record.error, bridge::json_text(base::Json(origin.message()))));
+    return;
+  }
+  call.record.page_url = std::move(origin).value();
+  auto answer = [deliver, callback = call.record.callback,
+                 error = call.record.error](bridge::CallResult result) {
+    auto delivery = bridge::direct_call_delivery(callback, error, std::move(result));
+    std::visit(deliver, delivery);
+  };
+  dispatcher_->dispatch(std::move(call.record), caller_for(slot), std::move(answer));
+}
 
 void BridgeHost::on_post_message(const std::shared_ptr<WebviewSlot>& slot,
                                  const std::string& message, const std::string& sender_url) {

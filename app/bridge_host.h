@@ -15,6 +15,7 @@
 #include "bridge/dispatch.h"
 #include "bridge/events.h"
 #include "bridge/plugin_list.h"
+#include "webhost/webview.h"
 #include "webhost/window_system.h"
 
 namespace app {
@@ -64,6 +65,9 @@ class BridgeHost {
   webhost::SchemeHandler ipc_handler(std::shared_ptr<WebviewSlot> slot);
   std::function<void(std::string, std::string)> post_message_handler(
       std::shared_ptr<WebviewSlot> slot);
+  // Answers the web view's direct calls (bridge/direct_call.h) through their replies.
+  std::function<void(std::string, std::string, webhost::MessageReply)> direct_call_handler(
+      std::shared_ptr<WebviewSlot> slot);
   // The slot of the web view `webview_label`, or null.
   std::shared_ptr<WebviewSlot> find_slot(const std::string& webview_label);
   // The web view is gone: its slot empties, and its event listeners and parked channel data
@@ -82,6 +86,8 @@ class BridgeHost {
   bridge::Caller caller_for(const std::shared_ptr<WebviewSlot>& slot) const;
   void on_post_message(const std::shared_ptr<WebviewSlot>& slot, const std::string& message,
                        const std::string& sender_url);
+  void on_direct_call(const std::shared_ptr<WebviewSlot>& slot, const std::string& message,
+                      const std::string& sender_url, webhost::MessageReply reply);
 
   std::string invoke_key_;
   const Context& context_;

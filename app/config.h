@@ -61,6 +61,9 @@ struct BuildSection {
   // Whether pages may add web views to existing windows (the web view command
   // create_webview). Off in the program; test hosts turn it on.
   bool child_webviews = false;
+  // Whether small calls may take the direct path where the web view offers it (messages
+  // answered with a reply). On in the program; tests turn it off to run the other paths.
+  bool direct_calls = true;
 
   // The address the application's pages are served from in this build.
   const base::Url& active_front_end() const { return development ? development_server : front_end; }

@@ -39,6 +39,7 @@ webhost::WebviewHooks make_hooks(const WebviewSetup& setup,
     if (on_page_load) on_page_load(label, event);
   };
   hooks.post_message = setup.post_message;
+  hooks.message_with_reply = setup.direct_call;
   if (attributes.drag_drop_enabled && setup.on_drag_drop) {
     hooks.drag_drop = [on_drag_drop = setup.on_drag_drop, label = attributes.label](
                           const webhost::DragDropEvent& event) { on_drag_drop(label, event); };

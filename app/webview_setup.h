@@ -24,6 +24,8 @@ struct WebviewSetup {
   webhost::SchemeHandler ipc_handler = {};
   // Receives the page's post-messages.
   std::function<void(std::string, std::string)> post_message = {};
+  // Answers the page's direct calls; unset, the page sends every call another way.
+  std::function<void(std::string, std::string, webhost::MessageReply)> direct_call = {};
   // Page scripts, in installation order.
   std::vector<webhost::PageScript> scripts = {};
   // Receives the web view's file drags when the window lets the host take them.

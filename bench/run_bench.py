@@ -1,61 +1,203 @@
 """Runs the bridge benchmarks in the real web view under a private Xvfb and prints each
-figure beside its baseline from the same run (a bare fetch to a scheme handler that
-answers a constant of the same size) with the ratio.
+figure beside its floor measured in the same run, and with --peer beside the peer harness,
+with the ratio and the goal it is held to. Rounds alternate our runs with the floor's and the
+peer's so that machine noise falls on all of them alike; every figure is the median of the
+rounds.
 
-usage: run_bench.py TEST_HOST
+Floors: a bare fetch to a scheme handler that answers a constant of the same size (custom
+protocol and post-message answers), a bare WebKitGTK window whose reply handler answers a
+constant (direct calls; bench/bare_webview.cpp), and the same bare window's first paint of
+the same page (start-up).
+
+usage: run_bench.py TEST_HOST BARE_WEBVIEW [--rounds N] [--peer] [--peer-dir DIR]
 """
 
+import argparse
+import json
 import os
+import statistics
+import subprocess
 import sys
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
-os.environ["VELMORA_TEST_HOST"] = os.path.abspath(sys.argv[1])
-import harness  # noqa: E402
+DEFAULT_PEER = os.path.join(HERE, "..", "..", "shared", "bench", "peer")
 
 GRANTS = [{"identifier": "bench", "windows": ["main"], "local": True,
            "permissions": ["core:event:default",
                            {"commands": ["plugin:velmora-test|echo", "plugin:velmora-test|large"]}]}]
 
+# The three ways a page's calls travel: the page, and whether direct calls are offered.
+PATHS = {
+    "direct": ("bench.html?transport=direct", True),
+    "custom protocol": ("bench.html", False),
+    "post-message": ("bench.html?csp&transport=post-message", False),
+}
 
-def run_page(server, page):
+
+def arguments():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("test_host")
+    parser.add_argument("bare_webview")
+    parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--peer", action="store_true", help="run the peer harness each round")
+    parser.add_argument("--peer-dir", default=os.environ.get("VELMORA_PEER_DIR", DEFAULT_PEER))
+    return parser.parse_args()
+
+
+def host_peak_kb(pid):
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    return 0
+
+
+def run_host(harness, server, page, direct_calls=True, report="bench", timeout=600):
+    """One run of the test host on `page`: the page's report, the host's peak memory and
+    the wall-clock time (ms) at which it was started."""
     context = harness.context_for(server, page)
     context["capabilities"] = GRANTS
+    context["directCalls"] = direct_calls
+    count = server.count(report) + 1
+    started = time.time() * 1000
     with harness.temporary_folder() as data_home, harness.HostRun(context, data_home) as host:
-        result = server.wait_report("bench", timeout=600, count=len(server.reports.get("bench", [])) + 1)
+        result = server.wait_report(report, timeout=timeout, count=count)
+        peak = host_peak_kb(host.process.pid)
         host.close()
     if "error" in result:
         raise RuntimeError(f"{page}: {result['error']}")
-    return result
+    return result, peak, started
 
 
-def print_round_trips(result):
-    trips = result["roundTrips"]
-    print(f"round trips/s over {result['transport']:<15} {trips['bridge']:>9.0f}   "
-          f"baseline {trips['baseline']:>9.0f}   ratio {trips['bridge'] / trips['baseline']:.2f}")
+def run_bare(server, bare_webview):
+    """The bare web view on the paint page: its first paint after start (ms) and its
+    direct-call floor (round trips/s)."""
+    painted = server.count("painted") + 1
+    floors = server.count("floor") + 1
+    started = time.time() * 1000
+    process = subprocess.Popen([bare_webview, server.page_url("paint.html?floor")])
+    try:
+        paint = server.wait_report("painted", timeout=120, count=painted)["at"] - started
+        floor = server.wait_report("floor", timeout=600, count=floors)["perSecond"]
+        process.wait(timeout=60)
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+    return paint, floor
 
 
-def print_large(result):
-    for entry in result["large"]:
-        size = f"{entry['size'] >> 20} MB {entry['kind']}"
-        print(f"  {size:<12} answer over {result['transport']:<15} {entry['bridge'] * 1000:>8.1f} ms"
-              f"   baseline {entry['baseline'] * 1000:>8.1f} ms   ratio {entry['bridge'] / entry['baseline']:.2f}")
+def run_peer(peer_dir):
+    """One run of the peer harness: its medians line, or None when the run failed."""
+    done = subprocess.run(["bash", os.path.join(peer_dir, "run.sh"), "1"], capture_output=True,
+                          text=True, timeout=300)
+    for line in reversed(done.stdout.splitlines()):
+        if line.startswith('{"peer_median"'):
+            return json.loads(line)["peer_median"]
+    print(f"peer run failed: {done.stdout.strip()} {done.stderr.strip()}", file=sys.stderr)
+    return None
+
+
+def one_round(harness, server, options, peer_dir):
+    figures = {}
+    for name, (page, direct_calls) in PATHS.items():
+        result, peak, _ = run_host(harness, server, page, direct_calls)
+        figures[name] = result
+        if name == "direct":
+            figures["peak_kb"] = peak
+    painted = server.count("painted") + 1
+    _, _, started = run_host(harness, server, "paint.html", report="painted")
+    figures["paint_ms"] = server.reports["painted"][painted - 1]["at"] - started
+    figures["bare_paint_ms"], figures["direct_floor"] = run_bare(server, options.bare_webview)
+    if peer_dir:
+        figures["peer"] = run_peer(peer_dir)
+    return figures
+
+
+def median(rounds, pick):
+    values = [value for value in (pick(r) for r in rounds) if value is not None]
+    return statistics.median(values) if values else None
+
+
+def goal_text(ratio, goal, at_least):
+    if ratio is None:
+        return ""
+    met = ratio >= goal if at_least else ratio <= goal
+    return f"goal {'>=' if at_least else '<='} {goal:g}x: {'met' if met else 'NOT MET'}"
+
+
+def line(label, value, unit, against, against_value, goal=None, at_least=True):
+    if value is None or against_value is None:
+        print(f"{label:<46} {value if value is not None else '-':>9} {unit}   {against}: -")
+        return
+    ratio = value / against_value
+    goal_part = f"   {goal_text(ratio, goal, at_least)}" if goal is not None else ""
+    print(f"{label:<46} {value:>9.0f} {unit}   {against} {against_value:>9.0f}   "
+          f"ratio {ratio:.2f}{goal_part}")
+
+
+def report(rounds, with_peer):
+    peer_small = median(rounds, lambda r: (r.get("peer") or {}).get("small")) if with_peer else None
+    print(f"\nmedians of {len(rounds)} rounds")
+    print("small JSON calls, round trips/s:")
+    direct = median(rounds, lambda r: r["direct"]["roundTrips"]["bridge"])
+    line("  direct path (chosen on Linux)", direct, "/s", "floor (bare reply handler)",
+         median(rounds, lambda r: r["direct_floor"]), 0.9)
+    if with_peer:
+        line("  direct path (chosen on Linux)", direct, "/s", "peer bound function", peer_small, 1.5)
+    for name in ("custom protocol", "post-message"):
+        line(f"  {name}", median(rounds, lambda r, n=name: r[n]["roundTrips"]["bridge"]), "/s",
+             "floor (bare fetch)    ",
+             median(rounds, lambda r, n=name: r[n]["roundTrips"]["baseline"]), 0.9)
+    print("large answers, ms (best of 3 per round):")
+    for name in PATHS:
+        sizes = rounds[0][name]["large"]
+        for index, entry in enumerate(sizes):
+            label = f"  {entry['size'] >> 20:>2} MB {entry['kind']:<5} over {name}"
+            line(label, median(rounds, lambda r, n=name, i=index: r[n]["large"][i]["bridge"] * 1000),
+                 "ms", "floor", median(rounds, lambda r, n=name, i=index:
+                                      r[n]["large"][i]["baseline"] * 1000), 1.1, at_least=False)
+    if with_peer:
+        for key, size in (("mb1", "1 MB"), ("mb10", "10 MB")):
+            print(f"  peer {size} JSON answer: {median(rounds, lambda r, k=key: (r.get('peer') or {}).get(k))} ms")
+    events = median(rounds, lambda r: r["direct"]["events"]["perSecond"])
+    print("events from emit to a page listener, per second:")
+    if with_peer:
+        line("  events", events, "/s", "peer small calls", peer_small, 2)
+    else:
+        line("  events", events, "/s", "direct calls", direct)
+    print("start-up and memory:")
+    line("  start to first paint", median(rounds, lambda r: r["paint_ms"]), "ms",
+         "bare WebKitGTK window", median(rounds, lambda r: r["bare_paint_ms"]), 1.1, at_least=False)
+    peak = median(rounds, lambda r: r["peak_kb"])
+    if with_peer:
+        line("  host peak memory (VmHWM)", peak, "KB", "peer host",
+             median(rounds, lambda r: (r.get("peer") or {}).get("hwm_kb")), 0.9, at_least=False)
+    else:
+        print(f"  host peak memory (VmHWM) {peak:.0f} KB")
 
 
 def main():
+    options = arguments()
+    os.environ["VELMORA_TEST_HOST"] = os.path.abspath(options.test_host)
+    import harness  # noqa: E402  (reads VELMORA_TEST_HOST when imported)
+
+    peer_dir = None
+    if options.peer:
+        if os.path.isfile(os.path.join(options.peer_dir, "run.sh")):
+            peer_dir = os.path.abspath(options.peer_dir)
+        else:
+            print(f"peer harness not found at {options.peer_dir} (set --peer-dir or "
+                  "VELMORA_PEER_DIR); printing our figures without the peer's")
+    rounds = []
     pages = os.path.join(HERE, "pages")
     with harness.xsession.VirtualDisplay(), harness.PageServer(pages) as server:
-        custom = run_page(server, "bench.html")
-        posted = run_page(server, "bench.html?csp&transport=post-message")
-    print_round_trips(custom)
-    print_round_trips(posted)
-    print("time to deliver large answers (best of 3):")
-    print_large(custom)
-    print_large(posted)
-    events = custom["events"]["perSecond"]
-    baseline = custom["roundTrips"]["baseline"]
-    print(f"events/s from emit to a page listener {events:>9.0f}   "
-          f"baseline {baseline:>9.0f}   ratio {events / baseline:.2f}")
+        for number in range(options.rounds):
+            print(f"round {number + 1} of {options.rounds} ...", flush=True)
+            rounds.append(one_round(harness, server, options, peer_dir))
+    report(rounds, peer_dir is not None)
 
 
 if __name__ == "__main__":

@@ -147,9 +147,7 @@ base::Result<uint32_t> callback_header(const webhost::HeaderList& headers, const
 base::Result<base::Url> origin_header(const webhost::HeaderList& headers) {
   auto text = text_header(headers, kOriginRule);
   if (!text) return text.error();
-  auto origin = base::parse_url(*text);
-  if (!origin) return base::fail(std::string(kOriginRule.label) + " is not a valid URL");
-  return std::move(*origin);
+  return parse_origin(*text);
 }
 
 base::Result<Body> read_body(std::string_view type, const std::vector<uint8_t>& body) {
@@ -201,6 +199,12 @@ webhost::SchemeResponse answer_of(const Failure& failure) {
 }
 
 }  // namespace
+
+base::Result<base::Url> parse_origin(std::string_view text) {
+  auto origin = base::parse_url(text);
+  if (!origin) return base::fail(std::string(kOriginRule.label) + " is not a valid URL");
+  return std::move(*origin);
+}
 
 bool is_header_text(std::string_view value) {
   return std::all_of(value.begin(), value.end(),

@@ -49,6 +49,10 @@ using IpcDispatch = std::function<void(CallRecord, AnswerFunction)>;
 void handle_ipc_request(const webhost::SchemeRequest& request, bool webview_alive,
                         const IpcDispatch& dispatch, webhost::SchemeResponder respond);
 
+// The caller's address from an Origin value; one that is no absolute URL ("null" included)
+// gives "Origin header is not a valid URL".
+base::Result<base::Url> parse_origin(std::string_view text);
+
 // Text rules shared by both transports.
 
 // True when every byte is a tab or visible ASCII (32 to 126): a header value that can be

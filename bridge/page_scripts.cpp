@@ -29,11 +29,16 @@ std::string protocol_scheme(bool https) {
 
 }  // namespace
 
-std::string render_invoke_script(const webhost::PlatformProfile&, std::string_view invoke_key) {
-  // The script is the same on every supported system; only the key differs per run.
+std::string render_invoke_script(const webhost::PlatformProfile& profile,
+                                 std::string_view invoke_key) {
+  // Systems whose web view answers messages with replies get the direct path for small calls;
+  // otherwise the script is the same everywhere, and only the key differs per run.
+  const std::string direct_call =
+      profile.replied_messages ? text_of(scripts::direct_call_js) : std::string("null");
   return render(scripts::invoke_js,
                 {.values = {{"invoke_key", std::string(invoke_key)}},
-                 .raw = {{"process_ipc_message_fn", text_of(scripts::process_ipc_message_js)}}});
+                 .raw = {{"process_ipc_message_fn", text_of(scripts::process_ipc_message_js)},
+                         {"direct_call_fn", direct_call}}});
 }
 
 std::string bootstrap_script() {

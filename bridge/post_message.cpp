@@ -137,7 +137,7 @@ struct Delivery {
   }
   PostMessageDelivery operator()(Bytes& bytes) const {
     if (channel_allowed) return ChannelBytes{callback, std::move(bytes)};
-    return EvaluateScript{callback_script(callback, bytes_json_array(bytes))};
+    return EvaluateScript{callback_script(callback, array_buffer_expression(bytes))};
   }
 };
 

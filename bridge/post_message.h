@@ -59,8 +59,8 @@ using PostMessageDelivery = std::variant<EvaluateScript, ChannelJson, ChannelByt
 // The delivery of a call's result. Failures run the error callback. A channel is used
 // for JSON objects and arrays and for bytes, unless the command is the channel fetch
 // itself or the custom protocol is blocked (a channel's large payloads are fetched over
-// it); everything else runs the success callback with the JSON text, bytes as a JSON
-// array of numbers.
+// it); everything else runs the success callback with the JSON text, bytes as an
+// ArrayBuffer (array_buffer_expression).
 PostMessageDelivery post_message_delivery(const std::string& command, bool custom_protocol_blocked,
                                           uint32_t callback, uint32_t error, CallResult result);
 

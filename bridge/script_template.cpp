@@ -1,5 +1,7 @@
 #include "bridge/script_template.h"
 
+#include "base/base64.h"
+
 namespace bridge {
 
 namespace {
@@ -70,6 +72,15 @@ std::string json_parse_expression(std::string_view json_text) {
 
 std::string json_text(const base::Json& value) {
   return value.dump(-1, ' ', false, base::Json::error_handler_t::replace);
+}
+
+std::string array_buffer_expression(std::span<const uint8_t> bytes) {
+  // Engines without Uint8Array.fromBase64 decode through atob, one character a byte.
+  std::string expression =
+      "((text) => (typeof Uint8Array.fromBase64 === 'function' ? Uint8Array.fromBase64(text) : "
+      "Uint8Array.from(atob(text), (c) => c.charCodeAt(0))).buffer)('";
+  base::append_base64(bytes, expression);
+  return expression.append("')");
 }
 
 std::string bytes_json_array(std::span<const uint8_t> bytes) {

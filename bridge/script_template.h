@@ -33,5 +33,7 @@ std::string json_text(const base::Json& value);
 
 // Bytes as a JSON array of numbers: "[1,2,3]".
 std::string bytes_json_array(std::span<const uint8_t> bytes);
+// A script expression whose value is an ArrayBuffer holding `bytes` (carried as base64).
+std::string array_buffer_expression(std::span<const uint8_t> bytes);
 
 }  // namespace bridge

@@ -33,9 +33,13 @@ const PlatformProfile& windows_profile() {
 
 const PlatformProfile& linux_profile() {
   // The XDG base directory rules: a relative XDG_DATA_HOME is ignored.
-  static const PlatformProfile profile = make_profile(
-      "linux", "/", ":", CustomSchemeForm::OwnScheme,
-      {{"XDG_DATA_HOME", "", true}, {"HOME", "/.local/share", false}}, PathStyle::Posix);
+  static const PlatformProfile profile = [] {
+    PlatformProfile posix = make_profile(
+        "linux", "/", ":", CustomSchemeForm::OwnScheme,
+        {{"XDG_DATA_HOME", "", true}, {"HOME", "/.local/share", false}}, PathStyle::Posix);
+    posix.replied_messages = true;  // WebKitGTK's script message handlers with reply
+    return posix;
+  }();
   return profile;
 }
 

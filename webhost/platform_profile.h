@@ -42,6 +42,9 @@ struct PlatformProfile {
   // Where the local application-data folder comes from, first match wins.
   std::vector<LocalDataSource> local_data_sources;
   PathStyle path_style = PathStyle::Posix;
+  // Whether the web view can answer a page message with a reply, so that the page scripts
+  // send small calls that way (the host still decides per web view whether it offers it).
+  bool replied_messages = false;
 };
 
 const PlatformProfile& windows_profile();

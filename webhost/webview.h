@@ -36,6 +36,9 @@ struct DragDropEvent {
   PhysicalPoint position;          // all but leave
 };
 
+// Answers one message that asked for a reply; see WebviewHooks::message_with_reply.
+using MessageReply = std::function<void(std::string answer)>;
+
 struct WebviewHooks {
   // Asked before every navigation of the main frame; false cancels it.
   std::function<bool(const std::string& url)> navigation;
@@ -46,6 +49,12 @@ struct WebviewHooks {
   // Receives each text the top document passes to window.ipc.postMessage, with the
   // document's real address (never a value the page supplies).
   std::function<void(std::string message, std::string sender_url)> post_message;
+  // Receives each text the top document passes to window.ipc.postMessageWithReply, with the
+  // document's real address, and a reply to call at most once, on the loop thread, with the
+  // text the page's reply function gets. A reply never made leaves the page's call without an
+  // answer. Unset, the page has no postMessageWithReply.
+  std::function<void(std::string message, std::string sender_url, MessageReply reply)>
+      message_with_reply;
 };
 
 struct PageScript {

@@ -5,6 +5,7 @@
 (function () {
   const invokeKey = __TEMPLATE_invoke_key__;
   const processIpcMessage = __RAW_process_ipc_message_fn__;
+  const makeDirectCall = __RAW_direct_call_fn__;
   const internals = window.__CORVANE_INTERNALS__;
   let customProtocolFailed = false;
 
@@ -91,8 +92,8 @@
     }
   }
 
-  function sendOverCustomProtocol(message) {
-    const { contentType, data } = processIpcMessage(message.payload);
+  function sendOverCustomProtocol(message, encoded) {
+    const { contentType, data } = encoded || processIpcMessage(message.payload);
     const request = {
       __proto__: null,
       method: 'POST',
@@ -144,9 +145,18 @@
     postToHost(messageChannel, data);
   }
 
+  // Where the web view answers messages with replies, small JSON calls take that way.
+  const sendDirectly =
+    makeDirectCall && messageChannel && messageChannel.postMessageWithReply
+      ? makeDirectCall(messageChannel, invokeKey, deliver)
+      : null;
+
   function send(message) {
     if (customProtocolFailed) {
       sendOverPostMessage(message);
+    } else if (sendDirectly) {
+      const encoded = processIpcMessage(message.payload);
+      if (!sendDirectly(message, encoded)) sendOverCustomProtocol(message, encoded);
     } else {
       sendOverCustomProtocol(message);
     }

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <optional>
 #include <utility>
 
 #include "platform/gtk/gtk_drag_drop.h"
 #include "platform/gtk/gtk_scheme_request.h"
+#include "platform/gtk/main_loop.h"
 #include "platform/gtk/post_message_scripts.h"
 #include "webhost/scheme_answers.h"
 
@@ -230,7 +233,14 @@ void GtkWebview::install_post_message() {
                    G_CALLBACK(&GtkWebview::on_script_message), this);
   webkit_user_content_manager_register_script_message_handler_in_world(content, kPostMessageHandler,
                                                                        kBridgeWorld);
-  const std::string shim(kPageIpcShim);
+  const bool with_reply = static_cast<bool>(spec_.hooks.message_with_reply);
+  if (with_reply) {
+    g_signal_connect(content, "script-message-with-reply-received::velmoraIpcCall",
+                     G_CALLBACK(&GtkWebview::on_message_with_reply), this);
+    webkit_user_content_manager_register_script_message_handler_with_reply(
+        content, kReplyMessageHandler, kBridgeWorld);
+  }
+  const std::string shim = page_ipc_shim(with_reply);
   const std::string forwarder(kIsolatedForwarder);
   WebKitUserScript* page =
       webkit_user_script_new(shim.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
@@ -244,22 +254,85 @@ void GtkWebview::install_post_message() {
   webkit_user_script_unref(page);
 }
 
+namespace {
+
+// The message and the sender's address of a forwarded message, when both are strings.
+struct ForwardedMessage {
+  std::string message;
+  std::string url;
+};
+
+std::optional<ForwardedMessage> read_forwarded(JSCValue* value) {
+  if (!jsc_value_is_object(value)) return std::nullopt;
+  GObjectPtr<JSCValue> url =
+      GObjectPtr<JSCValue>::adopt(jsc_value_object_get_property(value, "url"));
+  GObjectPtr<JSCValue> message =
+      GObjectPtr<JSCValue>::adopt(jsc_value_object_get_property(value, "message"));
+  if (!jsc_value_is_string(url.get()) || !jsc_value_is_string(message.get())) return std::nullopt;
+  gchar* url_text = jsc_value_to_string(url.get());
+  gchar* message_text = jsc_value_to_string(message.get());
+  ForwardedMessage forwarded{message_text, url_text};
+  g_free(message_text);
+  g_free(url_text);
+  return forwarded;
+}
+
+// Holds a reply to the page until it is sent, with the script context its text is made in
+// (the one WebKit made the message in). One never sent is let go on the loop thread, and
+// WebKit then answers the page with nothing.
+class PendingReply {
+ public:
+  PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
+      : reply_(webkit_script_message_reply_ref(reply)),
+        context_(JSC_CONTEXT(g_object_ref(context))) {}
+  PendingReply(const PendingReply&) = delete;
+  PendingReply& operator=(const PendingReply&) = delete;
+  ~PendingReply() {
+    post_to_main_loop([reply = reply_, context = context_] {
+      if (reply != nullptr) webkit_script_message_reply_unref(reply);
+      g_object_unref(context);
+    });
+  }
+
+  // On the loop thread; only the first call sends.
+  void send(const std::string& text) {
+    WebKitScriptMessageReply* reply = std::exchange(reply_, nullptr);
+    if (reply == nullptr) return;
+    GBytes* bytes = g_bytes_new(text.data(), text.size());
+    JSCValue* value = jsc_value_new_string_from_bytes(context_, bytes);
+    g_bytes_unref(bytes);
+    webkit_script_message_reply_return_value(reply, value);
+    g_object_unref(value);
+    webkit_script_message_reply_unref(reply);
+  }
+
+ private:
+  WebKitScriptMessageReply* reply_;
+  JSCContext* context_;
+};
+
+}  // namespace
+
 void GtkWebview::on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result,
                                    gpointer data) {
   auto* self = static_cast<GtkWebview*>(data);
-  JSCValue* value = webkit_javascript_result_get_js_value(result);
-  if (!self->view_.get() || !jsc_value_is_object(value)) return;
-  JSCValue* url = jsc_value_object_get_property(value, "url");
-  JSCValue* message = jsc_value_object_get_property(value, "message");
-  if (jsc_value_is_string(url) && jsc_value_is_string(message)) {
-    gchar* url_text = jsc_value_to_string(url);
-    gchar* message_text = jsc_value_to_string(message);
-    self->spec_.hooks.post_message(message_text, url_text);
-    g_free(message_text);
-    g_free(url_text);
+  if (!self->view_.get()) return;
+  auto forwarded = read_forwarded(webkit_javascript_result_get_js_value(result));
+  if (forwarded) {
+    self->spec_.hooks.post_message(std::move(forwarded->message), std::move(forwarded->url));
   }
-  g_object_unref(url);
-  g_object_unref(message);
+}
+
+gboolean GtkWebview::on_message_with_reply(WebKitUserContentManager*, JSCValue* value,
+                                           WebKitScriptMessageReply* reply, gpointer data) {
+  auto* self = static_cast<GtkWebview*>(data);
+  if (!self->view_.get()) return FALSE;
+  auto forwarded = read_forwarded(value);
+  if (!forwarded) return FALSE;
+  auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
+  self->spec_.hooks.message_with_reply(std::move(forwarded->message), std::move(forwarded->url),
+                                       [pending](const std::string& text) { pending->send(text); });
+  return TRUE;
 }
 
 void GtkWebview::install_scripts() {

@@ -1,5 +1,7 @@
 #include "bridge/post_message.h"
 
+#include "bridge/script_template.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -206,9 +208,13 @@ TEST(PostMessageAnswer, Table) {
       {fetch, false, JsonText{"[1]"}, EvaluateScript{run_callback(kCallback, "[1]")}},
       {command, false, Bytes{1, 2, 255}, ChannelBytes{kCallback, {1, 2, 255}}},
       {command, false, Bytes{}, ChannelBytes{kCallback, {}}},
-      {command, true, Bytes{1, 2, 255}, EvaluateScript{run_callback(kCallback, "[1,2,255]")}},
-      {fetch, false, Bytes{0}, EvaluateScript{run_callback(kCallback, "[0]")}},
-      {command, true, Bytes{}, EvaluateScript{run_callback(kCallback, "[]")}},
+      // Bytes delivered by script arrive as an ArrayBuffer, as over the custom protocol.
+      {command, true, Bytes{1, 2, 255},
+       EvaluateScript{run_callback(kCallback, array_buffer_expression(Bytes{1, 2, 255}))}},
+      {fetch, false, Bytes{0},
+       EvaluateScript{run_callback(kCallback, array_buffer_expression(Bytes{0}))}},
+      {command, true, Bytes{},
+       EvaluateScript{run_callback(kCallback, array_buffer_expression(Bytes{}))}},
   };
   for (const auto& [name, blocked, result, expected] : cases) {
     EXPECT_EQ(post_message_delivery(name, blocked, kCallback, kError, result), expected)

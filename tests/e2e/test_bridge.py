@@ -25,6 +25,35 @@ def grant_test_plugin(local=True, remote_urls=None):
     return {"capabilities": [capability]}
 
 
+# The path-independent answers of call-table.html, row by row.
+CALL_TABLE = {
+    "json": {"ok": True, "value": {"json": {
+        "text": "héllo ✓", "list": [1, 2.5, None, True], "nested": {"a": "b"}}}},
+    "map": {"ok": True, "value": {"json": {"entries": {"a": 1, "b": [2]}}}},
+    "hook": {"ok": True, "value": {"json": {"value": "written by its hook"}}},
+    "noPayload": {"ok": True, "value": {"json": {}}},
+    "bytes": {"ok": True, "value": {"bytes": [0, 1, 2, 254, 255, 128]}},
+    "headers": {"ok": True, "value": {"json": {"with": "headers"}}},
+    # The Headers constructor refuses the name before anything is sent.
+    "badHeader": {"ok": False, "value": {"json": {}}},
+    "delayed": {"ok": True, "value": {"json": "late"}},
+    "unknown": {"ok": False, "value": {"json": "Command nope not found"}},
+    "notGranted": {"ok": False, "value": {"json": ACL.format("plugin:window|set_title")}},
+    "appCommand": {"ok": False, "value": {"json": "Command no_such_command not found"}},
+    "badArgs": {"ok": False, "value": {"json": "invalid args `size` for command `large`: "
+                                                "invalid type: string \"big\", expected u32"}},
+    "nameNeedsEncoding": {"ok": False, "value": {"json": ACL.format(
+        "plugin:velmora-test|echo|x y")}},
+    "bigBody": {"ok": True, "length": 40013},
+    "smallJsonAnswer": {"ok": True, "length": 8191},
+    "largeJsonAnswer": {"ok": True, "length": 20000},
+    "smallBytesAnswer": {"ok": True, "bytes": 1000, "last": 999 % 256},
+    "largeBytesAnswer": {"ok": True, "bytes": 70000, "last": 69999 % 256},
+}
+# Rows whose payload is bytes: post-message carries it as numbers inside the message's JSON.
+BYTES_ROWS = {"bytes", "array"}
+
+
 def json_of(result):
     return result["value"].get("json")
 
@@ -146,6 +175,25 @@ class BridgeTest(HostTestCase):
             seen = self.server.wait_report("remote", count=count)
             self.assertEqual(host.close(), 0, host.stderr())
         self.assertEqual(seen, {"ok": True, "value": {"json": {"from": self.other.origin}}})
+
+    def test_the_call_table_answers_alike_on_every_path(self):
+        grants = grant_test_plugin()
+        direct, _ = self.run_page("call-table.html", "call-table", grants)
+        custom, _ = self.run_page("call-table.html", "call-table", dict(grants, directCalls=False))
+        posted, _ = self.run_page("call-table.html?csp", "call-table", grants)
+        for row, expected in CALL_TABLE.items():
+            with self.subTest(row=row):
+                self.assertEqual(direct[row], expected)
+        self.assertEqual(direct["order"], ["fast", "middle", "slow"])
+        # Small JSON calls left the ipc scheme: what remains are the calls with bytes, extra
+        # headers or a large body, and the fetches of large answers.
+        self.assertLess(direct.pop("ipcRequests"), custom.pop("ipcRequests"))
+        self.assertEqual(direct, custom)
+        # Over post-message a bytes payload travels inside the message's JSON, so those rows
+        # differ; answers of bytes arrive as an ArrayBuffer on every path.
+        for row in set(direct) - BYTES_ROWS - {"badHeader"}:
+            with self.subTest(row=row, path="post-message"):
+                self.assertEqual(posted[row], direct[row])
 
     def test_channel_messages_on_both_sides_of_the_threshold_arrive_in_order(self):
         seen, _ = self.run_page("channel.html", "channel", grant_test_plugin())

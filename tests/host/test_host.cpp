@@ -11,7 +11,8 @@
 //                   into the grants;
 //   "maxBodyBytes": the largest ipc request body or post-message text, in place of the
 //                   build's (VELMORA_MAX_BODY_BYTES);
-//   "plugins":      plugin settings by plugin name, each replacing the configuration's.
+//   "plugins":      plugin settings by plugin name, each replacing the configuration's;
+//   "directCalls":  false to keep small calls off the direct path (replied messages).
 // The host also registers the command family "velmora-test" (tests/host/test_plugin.h) and the
 // scheme "baseline", which answers /json/N and /bytes/N with a constant body of N bytes
 // and nothing else, the yardstick the benchmarks compare the bridge to.
@@ -82,6 +83,14 @@ base::Status apply_body_limit(const base::Json& test, app::Context& context) {
   return {};
 }
 
+// "directCalls": false sends every call of the page over the custom protocol or post-message.
+base::Status apply_direct_calls(const base::Json& test, app::Context& context) {
+  if (!test.contains("directCalls")) return {};
+  if (!test["directCalls"].is_boolean()) return base::fail("directCalls: expected true or false");
+  context.config.build.direct_calls = test["directCalls"].get<bool>();
+  return {};
+}
+
 base::Status apply_assets(const base::Json& test, app::Context& context) {
   if (!test.contains("assets")) return {};
   if (!test["assets"].is_object()) return base::fail("assets: expected an object");
@@ -108,7 +117,7 @@ base::Result<app::Context> build_test_context(const base::Json& test) {
   // Tests may add web views to existing windows.
   context->config.build.child_webviews = true;
   for (auto apply : {&apply_front_end, &apply_windows, &apply_assets, &apply_capabilities,
-                     &apply_body_limit, &apply_plugins}) {
+                     &apply_body_limit, &apply_direct_calls, &apply_plugins}) {
     if (auto applied = apply(test, *context); !applied) return applied.error();
   }
   return context;

@@ -110,7 +110,7 @@ std::map<std::string, std::string> rendered_files(const webhost::PlatformProfile
       {"event_plugin.js", bridge::event_plugin_script()},
       {"drag_region.js", bridge::drag_region_script(profile)},
       {"link_interception.js", shell::link_interception_script()},
-      {"post_message_shim.js", std::string(platform::gtk::kPageIpcShim)},
+      {"post_message_shim.js", platform::gtk::page_ipc_shim(false)},
       {"post_message_forwarder.js", std::string(platform::gtk::kIsolatedForwarder)},
       {"corvane_core.js", bridge::global_api_bundles().at(0)},
       {"corvane_shell.js", bridge::global_api_bundles().at(1)},

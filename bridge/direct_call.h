@@ -1,0 +1,47 @@
+#pragma once
+// The direct path for small calls, on web views that answer a message with a reply: the page
+// sends the same message as over post-message (bridge/post_message.h) and gets the answer
+// back as the reply, "<callback id> <JSON text>", which the page hands to that callback
+// parsed. The page uses it only for calls whose body is small JSON without extra headers;
+// raw bytes, large bodies and channel fetches keep the custom protocol, and so do answers
+// that are bytes or large JSON: they travel over a channel bound to the success callback,
+// whose data the page fetches, and the reply is then empty.
+//
+// The caller is its document's origin, as the Origin header of a custom-protocol call would
+// name it, so that both paths classify a page alike.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "base/result.h"
+#include "base/url.h"
+#include "bridge/call.h"
+#include "bridge/post_message.h"
+
+namespace bridge {
+
+// The page address of a direct call from the document at `document`: its origin as the web
+// view writes it in an Origin header ("scheme://host[:port]", custom schemes included). A
+// document without one ("null": file, about, data) fails with the custom protocol's text for
+// it, "Origin header is not a valid URL".
+base::Result<base::Url> direct_call_origin(const base::Url& document);
+
+// The reply that runs callback `id` with the value of `json`: "<id> <json>".
+std::string direct_reply(uint32_t id, std::string_view json);
+
+// An answer carried by the reply.
+struct DirectReply {
+  std::string text;
+  bool operator==(const DirectReply&) const = default;
+};
+using DirectCallDelivery = std::variant<DirectReply, ChannelJson, ChannelBytes>;
+
+// Failures and JSON texts up to kMaxDirectReplyJsonBytes go in the reply; longer JSON and
+// all bytes go over a channel bound to `callback`.
+DirectCallDelivery direct_call_delivery(uint32_t callback, uint32_t error, CallResult result);
+
+inline constexpr std::size_t kMaxDirectReplyJsonBytes = 8191;
+
+}  // namespace bridge
