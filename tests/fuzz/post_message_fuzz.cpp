@@ -2,7 +2,8 @@
 // Checks: a refusal becomes a console.error script whose argument is the error text as a
 // JSON string; an accepted call has valid headers, and its payload, sent back as the
 // answer, is delivered by the rule: containers over a channel unless channels are off,
-// everything else by a callback script whose JSON.parse form reads back as the text.
+// everything else by a callback script whose JSON.parse form reads back as the text; on the
+// direct path the same answer rides the reply up to its limit and a channel beyond it.
 
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <string_view>
 
 #include "base/percent_encode.h"
+#include "bridge/direct_call.h"
 #include "bridge/ipc_request.h"
 #include "bridge/post_message.h"
 #include "bridge/script_template.h"
@@ -83,6 +85,22 @@ void check_answer(const bridge::PostMessageCall& call) {
   }
 }
 
+// The same payload answered on the direct path: in the reply "<callback> <json>" up to its
+// limit, over a channel beyond it.
+void check_direct_answer(const bridge::PostMessageCall& call) {
+  const bridge::CallRecord& record = call.record;
+  const std::string json = bridge::json_text(std::get<base::Json>(record.body));
+  const auto delivery =
+      bridge::direct_call_delivery(record.callback, record.error, bridge::JsonText{json});
+  if (json.size() > bridge::kMaxDirectReplyJsonBytes) {
+    check(std::get<bridge::ChannelJson>(delivery) == bridge::ChannelJson{record.callback, json},
+          "long answers go over a channel");
+  } else {
+    const std::string& reply = std::get<bridge::DirectReply>(delivery).text;
+    check(reply == std::to_string(record.callback) + " " + json, "the reply names the callback");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -97,5 +115,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   check(call->record.page_url == sender(), "the page is the sender");
   check_answer(*call);
+  check_direct_answer(*call);
   return 0;
 }
