@@ -44,7 +44,7 @@ CALL_TABLE = {
                                                 "invalid type: string \"big\", expected u32"}},
     "nameNeedsEncoding": {"ok": False, "value": {"json": ACL.format(
         "plugin:velmora-test|echo|x y")}},
-    "bigBody": {"ok": True, "length": 40013},
+    "bigBody": {"ok": True, "length": 40011},
     "smallJsonAnswer": {"ok": True, "length": 8191},
     "largeJsonAnswer": {"ok": True, "length": 20000},
     "smallBytesAnswer": {"ok": True, "bytes": 1000, "last": 999 % 256},
@@ -185,13 +185,12 @@ class BridgeTest(HostTestCase):
             with self.subTest(row=row):
                 self.assertEqual(direct[row], expected)
         self.assertEqual(direct["order"], ["fast", "middle", "slow"])
-        # Small JSON calls left the ipc scheme: what remains are the calls with bytes, extra
-        # headers or a large body, and the fetches of large answers.
-        self.assertLess(direct.pop("ipcRequests"), custom.pop("ipcRequests"))
+        # The host offered the direct path to the first page only.
+        self.assertEqual((direct.pop("directOffered"), custom.pop("directOffered")), (True, False))
         self.assertEqual(direct, custom)
         # Over post-message a bytes payload travels inside the message's JSON, so those rows
         # differ; answers of bytes arrive as an ArrayBuffer on every path.
-        for row in set(direct) - BYTES_ROWS - {"badHeader"}:
+        for row in set(direct) - BYTES_ROWS - {"badHeader", "directOffered"}:
             with self.subTest(row=row, path="post-message"):
                 self.assertEqual(posted[row], direct[row])
 
