@@ -6,8 +6,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-package}
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF \
-  -DVELMORA_BUNDLE_MARKER=DEB >/dev/null
+# The compile settings of the test build (scripts/test.sh), so that with ccache only the marker
+# is compiled anew; the packaged program is stripped.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON \
+  -DVELMORA_TESTS=OFF -DVELMORA_BUNDLE_MARKER=DEB >/dev/null
 cmake --build "$build" -j "$(nproc)"
 (cd "$build" && cpack -G DEB >/dev/null)
 ls "$build"/velmora_*.deb

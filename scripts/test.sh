@@ -8,8 +8,10 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc)
 
 bash scripts/setup.sh
-# Repeated runs on one machine reuse compiled objects.
+# Repeated runs on one machine reuse compiled objects, and so does the package build inside
+# the test run: paths are hashed relative to the checkout, wherever it is.
 export CMAKE_CXX_COMPILER_LAUNCHER=ccache CMAKE_C_COMPILER_LAUNCHER=ccache
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 
 echo "== build and test"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON >/dev/null
@@ -19,13 +21,15 @@ ctest --test-dir build --output-on-failure -j 2
 echo "== static checks"
 bash scripts/tidy.sh build
 
-echo "== sanitizer build and test"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON >/dev/null
+echo "== sanitizer build and test, with the fuzz targets (clang)"
+# One clang build serves both: the tests run under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the fuzz targets link the same instrumented libraries.
+# -O1 with line tables keeps the fuzzers quick and the reports readable.
+CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  "-DCMAKE_C_FLAGS_DEBUG=-O1 -gline-tables-only" "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -gline-tables-only" \
+  -DVELMORA_SANITIZE=ON -DVELMORA_FUZZ=ON -DVELMORA_WERROR=ON >/dev/null
 cmake --build build-asan -j "$jobs"
 ctest --test-dir build-asan --output-on-failure -j 2
 
 echo "== fuzz targets (short runs)"
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVELMORA_FUZZ=ON -DVELMORA_SANITIZE=ON -DVELMORA_TESTS=OFF -DVELMORA_GTK=OFF >/dev/null
-cmake --build build-fuzz -j "$jobs"
-bash scripts/fuzz.sh build-fuzz "${VELMORA_FUZZ_SECONDS:-20}"
+bash scripts/fuzz.sh build-asan "${VELMORA_FUZZ_SECONDS:-20}"
