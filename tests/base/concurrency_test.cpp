@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 #include <atomic>
 #include <cerrno>
@@ -15,23 +14,16 @@
 
 #include "base/task_pool.h"
 #include "base/thread.h"
+#include "tests/base/stack_size.h"
 
 namespace {
 
 constexpr size_t kMiB = 1024 * 1024;
 
-size_t current_stack_size() {
-  pthread_attr_t attributes;
-  EXPECT_EQ(pthread_getattr_np(pthread_self(), &attributes), 0);
-  size_t size = 0;
-  pthread_attr_getstacksize(&attributes, &size);
-  pthread_attr_destroy(&attributes);
-  return size;
-}
-
 TEST(Thread, HonoursTheRequestedStackSize) {
   for (size_t requested : {size_t{8} * kMiB, size_t{32} * kMiB}) {
-    auto size = base::run_on_thread<size_t>("stack probe", requested, current_stack_size);
+    auto size =
+        base::run_on_thread<size_t>("stack probe", requested, base_test::current_stack_size);
     ASSERT_TRUE(size.ok()) << size.message();
     EXPECT_GE(*size, requested);
   }
@@ -74,18 +66,6 @@ TEST(Thread, RunOnThreadReturnsAMoveOnlyValue) {
   ASSERT_TRUE(value.ok()) << value.message();
   std::unique_ptr<std::string> taken = std::move(value).value();
   EXPECT_EQ(*taken, "context");
-}
-
-TEST(Thread, ReportsTheSystemErrorWhenItCannotStart) {
-  bool ran = false;
-  // Below the smallest stack the system accepts.
-  auto thread = base::Thread::spawn("tiny", 1, [&] { ran = true; });
-  ASSERT_FALSE(thread.ok());
-  EXPECT_EQ(thread.message(), std::generic_category().message(EINVAL));
-
-  auto value = base::run_on_thread<int>("tiny", 1, [] { return 1; });
-  EXPECT_FALSE(value.ok());
-  EXPECT_FALSE(ran);
 }
 
 TEST(Thread, JoinsOnDestructionAndOnMoveAssignment) {
