@@ -1,8 +1,6 @@
 #include "app/config.h"
 
-#ifndef VELMORA_FRONTEND_URL
-#error "VELMORA_FRONTEND_URL names the production front end; the build sets it"
-#endif
+#include "app/front_end_address.h"
 #ifndef VELMORA_VERSION
 #error "VELMORA_VERSION is the project's version; the build sets it"
 #endif
@@ -17,7 +15,6 @@ namespace {
 constexpr std::string_view kProductName = "Velmora";
 constexpr std::string_view kVersion = VELMORA_VERSION;
 constexpr std::string_view kIdentifier = "com.velmora.desktop";
-constexpr std::string_view kFrontEndAddress = VELMORA_FRONTEND_URL;
 constexpr std::string_view kDevelopmentServerAddress = "http://127.0.0.1:3001/desktop";
 constexpr bool kDevelopmentBuild = VELMORA_DEVELOPMENT;
 
@@ -35,7 +32,7 @@ base::Result<base::Url> parse_built_in_address(std::string_view text) {
 base::Result<BuildSection> build_section() {
   auto development = parse_built_in_address(kDevelopmentServerAddress);
   if (!development) return development.error();
-  auto front_end = parse_built_in_address(kFrontEndAddress);
+  auto front_end = parse_built_in_address(built_in_front_end_address());
   if (!front_end) return front_end.error();
   return BuildSection{std::move(development).value(), std::move(front_end).value(),
                       kDevelopmentBuild, webhost::kMaxBodyBytes};

@@ -40,14 +40,14 @@ class PageServer:
     page's GET /next/NAME?index=N is answered with the queue's item N as JSON once it is
     there (the request waits until then)."""
 
-    def __init__(self, pages=PAGES):
+    def __init__(self, pages=PAGES, port=0):
         self.pages = pages
         self.reports = {}
         self.queues = {}
         self.requests = []
         self.release_held = threading.Event()
         self._changed = threading.Condition()
-        self._server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), self._handler())
+        self._server = http.server.ThreadingHTTPServer(("127.0.0.1", port), self._handler())
         self.port = self._server.server_address[1]
         self.origin = f"http://127.0.0.1:{self.port}"
         self._thread = threading.Thread(target=self._server.serve_forever, daemon=True)
@@ -237,28 +237,34 @@ class PageServer:
 
 
 class HostRun:
-    """One run of the test host: its context file, profile root, process and window."""
+    """One run of the test host: its context file, profile root, process and window. Given a
+    `program`, it runs that program as it is instead, without a context (context is None)."""
 
-    def __init__(self, context, data_home, home=None):
+    def __init__(self, context, data_home, home=None, program=None):
         self.context = context
         self.data_home = data_home
         self.home = home
+        self.program = program
         self.process = None
         self.window = None
         self.stderr_path = None
 
     def __enter__(self):
         folder = tempfile.mkdtemp(prefix="velmora-run-")
-        context_path = os.path.join(folder, "context.json")
-        with open(context_path, "w") as file:
-            json.dump(self.context, file)
+        if self.program:
+            command = [self.program]
+        else:
+            context_path = os.path.join(folder, "context.json")
+            with open(context_path, "w") as file:
+                json.dump(self.context, file)
+            command = [TEST_HOST, context_path]
         self.stderr_path = os.path.join(folder, "stderr.txt")
         env = dict(os.environ, XDG_DATA_HOME=self.data_home)
         if self.home:
             env.update(HOME=self.home, XDG_CONFIG_HOME=os.path.join(self.home, ".config"))
         with open(self.stderr_path, "w") as stderr:
-            self.process = subprocess.Popen([TEST_HOST, context_path], env=env, stderr=stderr)
-        title = self.context.get("windows", [{}])[0].get("title", "Velmora")
+            self.process = subprocess.Popen(command, env=env, stderr=stderr)
+        title = (self.context or {}).get("windows", [{}])[0].get("title", "Velmora")
         try:
             self.window = xsession.find_window(title, pid=self.process.pid, alive=self.alive)
         except TimeoutError as error:

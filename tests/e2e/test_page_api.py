@@ -5,7 +5,7 @@ import itertools
 import os
 import unittest
 
-from harness import HostRun, HostTestCase, context_for, temporary_folder, xsession
+from harness import HostRun, HostTestCase, PageServer, context_for, temporary_folder, xsession
 
 ACL = "Command {} not allowed by ACL"
 GRANTS = {"capabilities": [{"identifier": "page-api", "windows": ["main"], "local": True,
@@ -16,6 +16,9 @@ CLOSE_GRANTS = {"capabilities": [{"identifier": "page-api-close", "windows": ["m
                                   "permissions": ["core:event:default", {"commands": [
                                       "plugin:window|destroy", "plugin:window|title"]}]}]}
 QUEUES = itertools.count()
+# The program itself, built with its front end at /desktop/production.html on this port.
+LOOPBACK = os.environ.get("VELMORA_LOOPBACK_BINARY", "")
+LOOPBACK_PORT = int(os.environ.get("VELMORA_LOOPBACK_PORT", "0"))
 # The test program that echoes its arguments, granted to spawn as "child".
 SHELL_CHILD = os.environ.get("VELMORA_SHELL_CHILD", "")
 SHELL_GRANTS = {"capabilities": [{
@@ -99,6 +102,24 @@ class PageApiTest(HostTestCase):
             self.assertEqual(self.server.wait_report("page-api-close-after", count=after),
                              {"title": "Velmora"})
             self.assertTrue(host.alive())
+
+
+@unittest.skipUnless(LOOPBACK, "VELMORA_LOOPBACK_BINARY names the loopback-front-end program")
+class ProductionProgramTest(unittest.TestCase):
+    def test_the_programs_own_grants_refuse_the_library(self):
+        # The page is served where the program looks for its front end, so it is the remote
+        # front end under the program's own start-up and grants, not a test context.
+        with xsession.VirtualDisplay(window_manager=True), \
+                PageServer(port=LOOPBACK_PORT) as server, temporary_folder() as data_home, \
+                HostRun(None, data_home, program=LOOPBACK) as program:
+            seen = server.wait_report("production")
+            title = xsession.window_title(program.window)
+            self.assertEqual(program.close(), 0, program.stderr())
+        refused = {key: {"ok": False, "error": ACL.format(command)} for key, command in [
+            ("setTitle", "plugin:window|set_title"), ("version", "plugin:app|version"),
+            ("listening", "plugin:event|listen")]}
+        self.assertEqual(seen, refused)
+        self.assertEqual(title, "Velmora")
 
 
 if __name__ == "__main__":
