@@ -10,6 +10,10 @@ std::string utf8_path(const std::filesystem::path& path) {
   return std::string(text.begin(), text.end());
 }
 
+std::filesystem::path path_from_utf8(std::string_view text) {
+  return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
 Result<std::string> current_directory() {
   std::error_code error;
   auto path = std::filesystem::current_path(error);

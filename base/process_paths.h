@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "base/result.h"
 
@@ -18,5 +19,8 @@ Result<std::string> executable_path();
 // `path` as UTF-8 text on every platform (the native narrow form on Windows is the ANSI code
 // page, which cannot hold every name).
 std::string utf8_path(const std::filesystem::path& path);
+
+// The path that the UTF-8 text `text` names, on every platform.
+std::filesystem::path path_from_utf8(std::string_view text);
 
 }  // namespace base

@@ -55,7 +55,7 @@ std::optional<std::string> temporary_folder() {
 std::optional<std::string> executable_folder() {
   auto executable = base::executable_path();
   if (!executable) return std::nullopt;
-  return base::utf8_path(std::filesystem::u8path(*executable).parent_path());
+  return base::utf8_path(base::path_from_utf8(*executable).parent_path());
 }
 
 }  // namespace

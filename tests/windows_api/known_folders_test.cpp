@@ -30,7 +30,7 @@ TEST(KnownFolders, EveryFolderTheRulesNameIsAnExistingAbsoluteFolder) {
     const auto found = host_folders().folder(rule.folder);
     ASSERT_TRUE(found) << rule.folder;
     EXPECT_TRUE(windows.is_absolute(*found)) << rule.folder << ": " << *found;
-    EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::u8path(*found)))
+    EXPECT_TRUE(std::filesystem::is_directory(base::path_from_utf8(*found)))
         << rule.folder << ": " << *found;
     EXPECT_FALSE(found->ends_with('\\')) << rule.folder << ": " << *found;
   }
@@ -64,9 +64,11 @@ TEST(KnownFolders, ProgramAndTemporaryFolders) {
   EXPECT_EQ(folder(kExecutableDirectory) + "\\",
             executable->substr(0, executable->find_last_of('\\') + 1));
   wchar_t temp[MAX_PATH + 1];
-  ASSERT_GT(GetTempPathW(MAX_PATH + 1, temp), 0u);
-  EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::path(temp),
-                                          std::filesystem::u8path(folder(kTemporaryDirectory))));
+  const DWORD length = GetTempPathW(MAX_PATH + 1, temp);
+  ASSERT_GT(length, 0u);
+  // The system's form ends in a separator; ours does not.
+  EXPECT_EQ(folder(kTemporaryDirectory) + "\\",
+            base::utf8_path(std::filesystem::path(std::wstring(temp, length))));
 }
 
 TEST(KnownFolders, UnknownNamesFindNothing) {
