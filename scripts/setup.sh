@@ -67,12 +67,17 @@ install_optional_packages() {
 add_source_entries() {
   local binary=/etc/apt/sources.list.d/debian.sources
   local source=/etc/apt/sources.list.d/velmora-debian-src.sources
-  [ -f "$source" ] && return 0
-  if [ ! -f "$binary" ]; then
-    echo "setup: no $binary to take the source entries from" >&2
-    return 1
+  local legacy_source=/etc/apt/sources.list.d/velmora-debian-src.list
+  [ -f "$source" ] || [ -f "$legacy_source" ] && return 0
+  if [ -f "$binary" ]; then
+    sed 's/^Types:.*/Types: deb-src/' "$binary" | $sudo tee "$source" >/dev/null
+  elif [ -f /etc/apt/sources.list ]; then
+    sed -n 's/^deb /deb-src /p' /etc/apt/sources.list | $sudo tee "$legacy_source" >/dev/null
+  else
+    echo "setup: no Debian sources to add source entries for; the Windows build cannot fetch" \
+      "ICU and PCRE2" >&2
+    return 0
   fi
-  sed 's/^Types:.*/Types: deb-src/' "$binary" | $sudo tee "$source" >/dev/null
   apt_updated=false
   apt_update
 }
