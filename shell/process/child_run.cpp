@@ -4,12 +4,12 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <latch>
 #include <mutex>
 #include <optional>
 #include <system_error>
 #include <thread>
 
+#include "base/latch.h"
 #include "base/thread.h"
 #include "shell/process/line_cutter.h"
 #include "shell/process/pipe_reading.h"
@@ -103,7 +103,7 @@ struct Background {
   std::shared_ptr<bridge::Channel> channel;
   OutputEncoding encoding;
   EventQueue events;
-  std::latch readers_done{2};
+  base::Latch readers_done{2};
   std::shared_ptr<ScriptPacer> pacer = std::make_shared<ScriptPacer>();
 };
 

@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <chrono>
 #include <functional>
-#include <latch>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/latch.h"
 #include "base/task_pool.h"
 #include "base/thread.h"
 #include "tests/base/stack_size.h"
@@ -89,7 +89,7 @@ TEST(TaskPool, RunsEveryTaskExactlyOnce) {
   constexpr int kPosters = 4;
   constexpr int kTasksEach = 2500;
   std::vector<std::atomic<int>> runs(kPosters * kTasksEach);
-  std::latch done(kPosters * kTasksEach);
+  base::Latch done(kPosters * kTasksEach);
   base::TaskPool pool;
   std::vector<std::optional<base::Thread>> posters;
   for (int p = 0; p < kPosters; ++p) {
@@ -110,7 +110,7 @@ TEST(TaskPool, RunsEveryTaskExactlyOnce) {
 
 TEST(TaskPool, DestructionRunsQueuedWorkFirst) {
   std::atomic<int> ran = 0;
-  std::latch gate(1);
+  base::Latch gate(1);
   {
     base::TaskPool pool(1);
     pool.post([&] { gate.wait(); });  // holds the only worker while the queue fills
@@ -122,7 +122,7 @@ TEST(TaskPool, DestructionRunsQueuedWorkFirst) {
 
 TEST(TaskPool, TasksPostedFromTasksRun) {
   std::atomic<int> depth = 0;
-  std::latch done(1);
+  base::Latch done(1);
   base::TaskPool pool;
   std::function<void()> step = [&] {
     if (++depth == 50) return done.count_down();
@@ -149,8 +149,8 @@ TEST(TaskPool, TasksPostedFromTasksDuringShutdownRun) {
 
 TEST(TaskPool, WorkersRunConcurrently) {
   // Two tasks that each wait for the other finish only if two workers run at once.
-  std::latch both(2);
-  std::latch done(2);
+  base::Latch both(2);
+  base::Latch done(2);
   base::TaskPool pool(2);
   for (int i = 0; i < 2; ++i) {
     pool.post([&] {
