@@ -1,9 +1,6 @@
 #include "base/elf_section.h"
 
-#include <link.h>
-
 #include <cstring>
-#include <fstream>
 
 namespace base {
 
@@ -13,7 +10,6 @@ constexpr std::size_t kHeaderSize = 64;
 constexpr std::size_t kSectionHeaderSize = 64;
 constexpr std::size_t kMaxSections = 4096;
 constexpr std::size_t kMaxNameTable = 1 << 20;
-constexpr std::size_t kMaxLoadedSection = 1 << 20;
 constexpr std::uint64_t kAllocFlag = 0x2;
 constexpr unsigned char kMagic[] = {0x7f, 'E', 'L', 'F', 2 /* 64-bit */, 1 /* little-endian */};
 
@@ -76,33 +72,6 @@ std::optional<ElfSection> find_elf_section(const ReadAt& read, std::string_view 
     if (name_at(*names, entry.name) == name) return entry.section;
   }
   return std::nullopt;
-}
-
-std::optional<std::vector<std::uint8_t>> own_loaded_section(std::string_view name) {
-  std::ifstream file("/proc/self/exe", std::ios::binary);
-  if (!file) return std::nullopt;
-  const ReadAt read = [&file](std::uint64_t offset,
-                              std::size_t size) -> std::optional<std::vector<std::uint8_t>> {
-    std::vector<std::uint8_t> bytes(size);
-    file.clear();
-    file.seekg(static_cast<std::streamoff>(offset));
-    if (!file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
-      return std::nullopt;
-    }
-    return bytes;
-  };
-  const auto section = find_elf_section(read, name);
-  if (!section || !section->loaded || section->size > kMaxLoadedSection) return std::nullopt;
-  // The first object the loader reports is the executable; its address is the load bias.
-  ElfW(Addr) bias = 0;
-  dl_iterate_phdr(
-      [](dl_phdr_info* info, std::size_t, void* out) {
-        *static_cast<ElfW(Addr)*>(out) = info->dlpi_addr;
-        return 1;
-      },
-      &bias);
-  const auto* start = reinterpret_cast<const std::uint8_t*>(bias + section->address);
-  return std::vector<std::uint8_t>(start, start + section->size);
 }
 
 }  // namespace base

@@ -24,8 +24,4 @@ using ReadAt =
 
 std::optional<ElfSection> find_elf_section(const ReadAt& read, std::string_view name);
 
-// The bytes of section `name` of the running executable as it is loaded, or none when the
-// executable has no such loaded section (or one above 1 MiB).
-std::optional<std::vector<std::uint8_t>> own_loaded_section(std::string_view name);
-
 }  // namespace base

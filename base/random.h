@@ -8,7 +8,8 @@
 
 namespace base {
 
-// Fills `out` completely from the kernel's cryptographic random source.
+// Fills `out` completely from the system's cryptographic random source (one unit per
+// platform: random_getrandom.cpp, random_bcrypt.cpp).
 Status fill_random(std::span<uint8_t> out);
 
 // One random 32-bit value; a process that cannot draw randomness stops with a fatal error.

@@ -22,20 +22,64 @@ packages=(
   fonts-dejavu-core
   # the gio program, one of the programs a page may open an address with
   libglib2.0-bin
+  # the Windows cross build: mingw-w64 (POSIX threads variant) and GoogleTest's sources; ICU
+  # and PCRE2 come as Debian source packages (see add_source_entries)
+  g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix mingw-w64 googletest
 )
+# Runs the Windows unit tests; scripts/windows_test.sh skips them when wine cannot be had.
+optional_packages=(wine wine64)
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+apt_updated=false
+
+apt_update() {
+  $apt_updated && return 0
+  $sudo apt-get update
+  apt_updated=true
+}
+
 install_packages() {
   [ ${#missing[@]} -eq 0 ] && return 0
-  local sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get update
+  apt_update
   $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+install_optional_packages() {
+  local absent=()
+  for p in "${optional_packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || absent+=("$p")
+  done
+  [ ${#absent[@]} -eq 0 ] && return 0
+  apt_update
+  $sudo apt-get install -y --no-install-recommends "${absent[@]}" ||
+    echo "setup: could not install ${absent[*]}; the Windows unit tests will be skipped" >&2
+}
+
+# The Windows build compiles ICU and PCRE2 from Debian's source packages, fetched with
+# `apt-get source`: source entries beside the binary ones of the system's Debian sources.
+add_source_entries() {
+  local binary=/etc/apt/sources.list.d/debian.sources
+  local source=/etc/apt/sources.list.d/velmora-debian-src.sources
+  local legacy_source=/etc/apt/sources.list.d/velmora-debian-src.list
+  [ -f "$source" ] || [ -f "$legacy_source" ] && return 0
+  if [ -f "$binary" ]; then
+    sed 's/^Types:.*/Types: deb-src/' "$binary" | $sudo tee "$source" >/dev/null
+  elif [ -f /etc/apt/sources.list ]; then
+    sed -n 's/^deb /deb-src /p' /etc/apt/sources.list | $sudo tee "$legacy_source" >/dev/null
+  else
+    echo "setup: no Debian sources to add source entries for; the Windows build cannot fetch" \
+      "ICU and PCRE2" >&2
+    return 0
+  fi
+  apt_updated=false
+  apt_update
 }
 
 # The page API library's build tools, at the exact versions of its lock file; the build
@@ -52,4 +96,6 @@ install_page_api_tools() {
 }
 
 install_packages
+install_optional_packages
+add_source_entries
 install_page_api_tools

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: unit, JavaScript and end-to-end tests in a normal
-# build with warnings as errors, clang-tidy's checks over the sources, the same tests under
+# build with warnings as errors, the portable unit tests cross-built for Windows and run under
+# wine, clang-tidy's checks over the sources, the same tests under
 # AddressSanitizer and UndefinedBehaviorSanitizer, and a short run of every fuzz target.
 # Screenshots and other artifacts land in build/artifacts/.
 set -euo pipefail
@@ -17,6 +18,9 @@ echo "== build and test"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j 2
+
+echo "== Windows cross build, unit tests under wine"
+bash scripts/windows_test.sh build-windows
 
 echo "== static checks"
 bash scripts/tidy.sh build

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/percent_encode.h"
+#include "base/process_paths.h"
 
 namespace webhost {
 
@@ -68,7 +69,7 @@ std::string without_controls(std::string_view text) {
 // A folder path in one form whatever its spelling: "/home/me", "/home/me/" and "/home/./me"
 // all become "/home/me/".
 fs::path folder_form(std::string_view folder) {
-  return (fs::path(folder) / "").lexically_normal();
+  return (base::path_from_utf8(folder) / "").lexically_normal();
 }
 
 }  // namespace
@@ -83,17 +84,20 @@ std::string download_folder(std::string_view user_folder, std::string_view home)
   if (!user_folder.empty() && folder_form(user_folder) != folder_form(home)) {
     return std::string(user_folder);
   }
-  return (fs::path(home) / "Downloads").string();
+  return base::utf8_path(base::path_from_utf8(home) / "Downloads");
 }
 
 std::string free_download_path(std::string_view folder, std::string_view name,
                                const std::function<bool(const std::string&)>& taken) {
-  const fs::path file(name);
-  std::string candidate = (fs::path(folder) / file).string();
+  // Paths are built from UTF-8 and read back as UTF-8: the narrow form of a path is the ANSI
+  // code page on Windows, which would garble other names.
+  const fs::path file = base::path_from_utf8(name);
+  const fs::path directory = base::path_from_utf8(folder);
+  std::string candidate = base::utf8_path(directory / file);
   for (int n = 2; taken(candidate); ++n) {
-    const std::string numbered =
-        file.stem().string() + " (" + std::to_string(n) + ")" + file.extension().string();
-    candidate = (fs::path(folder) / numbered).string();
+    const std::string numbered = base::utf8_path(file.stem()) + " (" + std::to_string(n) + ")" +
+                                 base::utf8_path(file.extension());
+    candidate = base::utf8_path(directory / base::path_from_utf8(numbered));
   }
   return candidate;
 }

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/process_paths.h"
+
 namespace webhost {
 
 namespace {
@@ -40,10 +42,12 @@ base::Result<std::string> resolve_profile_folder(const std::optional<std::string
 }
 
 base::Status create_folder_with_parents(const std::string& path) {
+  // From UTF-8: the narrow form of a path is the ANSI code page on Windows.
+  const auto folder = base::path_from_utf8(path);
   std::error_code error;
-  std::filesystem::create_directories(path, error);
+  std::filesystem::create_directories(folder, error);
   if (error) return base::fail(error.message());
-  if (std::filesystem::is_directory(path, error)) return {};
+  if (std::filesystem::is_directory(folder, error)) return {};
   if (!error) error = std::make_error_code(std::errc::not_a_directory);
   return base::fail(error.message());
 }

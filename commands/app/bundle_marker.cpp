@@ -4,7 +4,7 @@
 #include <cstring>
 #include <utility>
 
-#include "base/elf_section.h"
+#include "base/own_section.h"
 
 namespace commands {
 

@@ -9,8 +9,8 @@
 #include "bridge/page_scripts.h"
 #include "commands/app/app_facts.h"
 #include "commands/path/base_directory.h"
+#include "commands/path/host_folders.h"
 #include "commands/path/lexical_path.h"
-#include "commands/path/xdg_folders.h"
 #include "webhost/json_decode.h"
 #include "webhost/platform_profile.h"
 

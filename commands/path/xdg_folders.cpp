@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "base/process_paths.h"
+#include "commands/path/host_folders.h"
 #include "commands/path/user_dirs.h"
 
 namespace commands::path {

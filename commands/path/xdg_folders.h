@@ -18,7 +18,4 @@ class XdgFolders final : public FolderSource {
   std::optional<std::string> folder(std::string_view key) const override;
 };
 
-// The folder source of the platform this program is built for.
-const FolderSource& host_folders();
-
 }  // namespace commands::path

@@ -1,26 +1,23 @@
 #include "shell/process/child_run.h"
 
-#include <poll.h>
-#include <unistd.h>
-
 #include <array>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <latch>
 #include <mutex>
 #include <optional>
 #include <system_error>
 #include <thread>
 
+#include "base/latch.h"
 #include "base/thread.h"
 #include "shell/process/line_cutter.h"
+#include "shell/process/pipe_reading.h"
 
 namespace shell::process {
 
 namespace {
 
-constexpr std::size_t kReadBuffer = 8192;
 // Scripts the forwarder may have waiting in the loop before it waits for the loop.
 constexpr int kMaxScriptsInFlight = 16;
 
@@ -28,15 +25,6 @@ constexpr std::string_view kStdout = "Stdout";
 constexpr std::string_view kStderr = "Stderr";
 constexpr std::string_view kError = "Error";
 constexpr std::string_view kTerminated = "Terminated";
-
-// Reads once, retrying interrupted reads: bytes read, 0 at the end, or -errno.
-ssize_t read_some(int fd, char* buffer, std::size_t size) {
-  while (true) {
-    const ssize_t got = ::read(fd, buffer, size);
-    if (got >= 0) return got;
-    if (errno != EINTR) return -errno;
-  }
-}
 
 // The events of one background child on their way to the forwarder; holds one event.
 class EventQueue {
@@ -115,7 +103,7 @@ struct Background {
   std::shared_ptr<bridge::Channel> channel;
   OutputEncoding encoding;
   EventQueue events;
-  std::latch readers_done{2};
+  base::Latch readers_done{2};
   std::shared_ptr<ScriptPacer> pacer = std::make_shared<ScriptPacer>();
 };
 
@@ -202,46 +190,16 @@ base::Status start_thread(std::string name, std::function<void()> body) {
   return {};
 }
 
-// Reads both pipes to their ends on the calling thread.
-base::Status collect(int out_fd, int err_fd, std::string& out, std::string& err) {
-  std::array<pollfd, 2> fds{{{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}}};
-  std::array<std::string*, 2> sinks{&out, &err};
-  std::array<char, kReadBuffer> buffer{};
-  int open = 2;
-  while (open > 0) {
-    if (::poll(fds.data(), fds.size(), -1) < 0) {
-      if (errno == EINTR) continue;
-      return base::fail(system_error_text(errno));
-    }
-    for (std::size_t i = 0; i < fds.size(); ++i) {
-      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-      const ssize_t got = read_some(fds[i].fd, buffer.data(), buffer.size());
-      if (got < 0) return base::fail(system_error_text(static_cast<int>(-got)));
-      if (got == 0) {
-        fds[i].fd = -1;
-        --open;
-        continue;
-      }
-      if (sinks[i]->size() + static_cast<std::size_t>(got) > kMaxCollectedBytes) {
-        return base::fail(std::string(kOutputTooLarge));
-      }
-      sinks[i]->append(buffer.data(), static_cast<std::size_t>(got));
-    }
-  }
-  return {};
-}
-
 base::Result<base::Json> run_to_completion(const LaunchSpec& spec, const OutputEncoding& encoding) {
   auto started = start_child(spec);
   if (!started) return started.error();
   started->stdin_pipe.reset();
   std::string out, err;
-  base::Status collected =
-      collect(started->stdout_pipe.get(), started->stderr_pipe.get(), out, err);
+  auto child = std::make_shared<RunningChild>(started->pid, UniqueFd());
+  base::Status collected = collect_output(started->stdout_pipe.get(), started->stderr_pipe.get(),
+                                          out, err, [&child] { (void)child->kill(); });
   started->stdout_pipe.reset();
   started->stderr_pipe.reset();
-  auto child = std::make_shared<RunningChild>(started->pid, UniqueFd());
-  if (!collected) (void)child->kill();
   auto status = child->wait();
   if (!collected) return collected.error();
   if (!status) return status.error();

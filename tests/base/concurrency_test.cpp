@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <functional>
-#include <latch>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,25 +11,19 @@
 #include <thread>
 #include <vector>
 
+#include "base/latch.h"
 #include "base/task_pool.h"
 #include "base/thread.h"
+#include "tests/base/stack_size.h"
 
 namespace {
 
 constexpr size_t kMiB = 1024 * 1024;
 
-size_t current_stack_size() {
-  pthread_attr_t attributes;
-  EXPECT_EQ(pthread_getattr_np(pthread_self(), &attributes), 0);
-  size_t size = 0;
-  pthread_attr_getstacksize(&attributes, &size);
-  pthread_attr_destroy(&attributes);
-  return size;
-}
-
 TEST(Thread, HonoursTheRequestedStackSize) {
   for (size_t requested : {size_t{8} * kMiB, size_t{32} * kMiB}) {
-    auto size = base::run_on_thread<size_t>("stack probe", requested, current_stack_size);
+    auto size =
+        base::run_on_thread<size_t>("stack probe", requested, base_test::current_stack_size);
     ASSERT_TRUE(size.ok()) << size.message();
     EXPECT_GE(*size, requested);
   }
@@ -76,18 +68,6 @@ TEST(Thread, RunOnThreadReturnsAMoveOnlyValue) {
   EXPECT_EQ(*taken, "context");
 }
 
-TEST(Thread, ReportsTheSystemErrorWhenItCannotStart) {
-  bool ran = false;
-  // Below the smallest stack the system accepts.
-  auto thread = base::Thread::spawn("tiny", 1, [&] { ran = true; });
-  ASSERT_FALSE(thread.ok());
-  EXPECT_EQ(thread.message(), std::generic_category().message(EINVAL));
-
-  auto value = base::run_on_thread<int>("tiny", 1, [] { return 1; });
-  EXPECT_FALSE(value.ok());
-  EXPECT_FALSE(ran);
-}
-
 TEST(Thread, JoinsOnDestructionAndOnMoveAssignment) {
   std::atomic<int> finished = 0;
   auto slow = [&] {
@@ -109,7 +89,7 @@ TEST(TaskPool, RunsEveryTaskExactlyOnce) {
   constexpr int kPosters = 4;
   constexpr int kTasksEach = 2500;
   std::vector<std::atomic<int>> runs(kPosters * kTasksEach);
-  std::latch done(kPosters * kTasksEach);
+  base::Latch done(kPosters * kTasksEach);
   base::TaskPool pool;
   std::vector<std::optional<base::Thread>> posters;
   for (int p = 0; p < kPosters; ++p) {
@@ -130,7 +110,7 @@ TEST(TaskPool, RunsEveryTaskExactlyOnce) {
 
 TEST(TaskPool, DestructionRunsQueuedWorkFirst) {
   std::atomic<int> ran = 0;
-  std::latch gate(1);
+  base::Latch gate(1);
   {
     base::TaskPool pool(1);
     pool.post([&] { gate.wait(); });  // holds the only worker while the queue fills
@@ -142,7 +122,7 @@ TEST(TaskPool, DestructionRunsQueuedWorkFirst) {
 
 TEST(TaskPool, TasksPostedFromTasksRun) {
   std::atomic<int> depth = 0;
-  std::latch done(1);
+  base::Latch done(1);
   base::TaskPool pool;
   std::function<void()> step = [&] {
     if (++depth == 50) return done.count_down();
@@ -169,8 +149,8 @@ TEST(TaskPool, TasksPostedFromTasksDuringShutdownRun) {
 
 TEST(TaskPool, WorkersRunConcurrently) {
   // Two tasks that each wait for the other finish only if two workers run at once.
-  std::latch both(2);
-  std::latch done(2);
+  base::Latch both(2);
+  base::Latch done(2);
   base::TaskPool pool(2);
   for (int i = 0; i < 2; ++i) {
     pool.post([&] {

@@ -1,4 +1,5 @@
 #include "base/elf_section.h"
+#include "base/own_section.h"
 
 #include <gtest/gtest.h>
 

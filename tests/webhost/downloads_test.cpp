@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 
 namespace webhost {
 namespace {
+
+// The separator the system puts between a folder and a name appended to it.
+const std::string kSeparator(1, static_cast<char>(std::filesystem::path::preferred_separator));
 
 TEST(DownloadNameTest, SuggestedNamesBecomeSafeVisibleFileNames) {
   struct Case {
@@ -41,19 +45,20 @@ TEST(DownloadNameTest, SuggestedNamesBecomeSafeVisibleFileNames) {
 TEST(DownloadNameTest, TheHomeFolderItselfIsNeverTheDownloadFolder) {
   struct Case {
     const char* user_folder;
-    const char* folder;
+    std::string folder;
     const char* reason;
   };
+  const std::string home_downloads = "/home/me" + kSeparator + "Downloads";
   const Case cases[] = {
       {"/home/me/Downloads", "/home/me/Downloads", "the desktop's folder"},
       {"/home/me/Telechargements", "/home/me/Telechargements", "under any name"},
       {"/data/incoming", "/data/incoming", "outside the home folder"},
       {"/home/me/Downloads/", "/home/me/Downloads/", "kept as the desktop gives it"},
-      {"", "/home/me/Downloads", "none set"},
-      {"/home/me", "/home/me/Downloads", "the home folder means there is none"},
-      {"/home/me/", "/home/me/Downloads", "with a trailing separator"},
-      {"/home/./me", "/home/me/Downloads", "in another spelling"},
-      {"/home/me/docs/..", "/home/me/Downloads", "through a parent reference"},
+      {"", home_downloads, "none set"},
+      {"/home/me", home_downloads, "the home folder means there is none"},
+      {"/home/me/", home_downloads, "with a trailing separator"},
+      {"/home/./me", home_downloads, "in another spelling"},
+      {"/home/me/docs/..", home_downloads, "through a parent reference"},
       {"/home", "/home", "the folder above home is not home"},
   };
   for (const auto& c : cases)
@@ -61,17 +66,21 @@ TEST(DownloadNameTest, TheHomeFolderItselfIsNeverTheDownloadFolder) {
 }
 
 TEST(DownloadNameTest, ATakenPathGetsTheNextFreeNumberBeforeTheExtension) {
-  std::set<std::string> taken = {"/d/report.pdf", "/d/report (2).pdf", "/d/notes"};
+  const auto in_d = [](const std::string& name) { return "/d" + kSeparator + name; };
+  std::set<std::string> taken = {in_d("report.pdf"), in_d("report (2).pdf"), in_d("notes"),
+                                 in_d("R\xC3\xA9sum\xC3\xA9 \xE2\x9C\x93.txt")};
   const auto in_use = [&](const std::string& path) { return taken.contains(path); };
   struct Case {
     const char* name;
-    const char* path;
+    std::string path;
     const char* reason;
   };
   const Case cases[] = {
-      {"free.pdf", "/d/free.pdf", "a free name is used as it is"},
-      {"report.pdf", "/d/report (3).pdf", "numbers go up past every taken one"},
-      {"notes", "/d/notes (2)", "a name without extension gets the number at its end"},
+      {"free.pdf", in_d("free.pdf"), "a free name is used as it is"},
+      {"report.pdf", in_d("report (3).pdf"), "numbers go up past every taken one"},
+      {"notes", in_d("notes (2)"), "a name without extension gets the number at its end"},
+      {"R\xC3\xA9sum\xC3\xA9 \xE2\x9C\x93.txt", in_d("R\xC3\xA9sum\xC3\xA9 \xE2\x9C\x93 (2).txt"),
+       "a name beyond ASCII stays UTF-8 through the numbering"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(free_download_path("/d", c.name, in_use), c.path) << c.reason;

@@ -7,6 +7,8 @@
 #include <map>
 #include <string>
 
+#include "base/process_paths.h"
+
 namespace webhost {
 namespace {
 
@@ -98,6 +100,13 @@ TEST_F(CreateFolderTest, CreatesMissingParentsAndAcceptsAnExistingFolder) {
   std::ofstream(folder + "/Cookies") << "kept";
   ASSERT_TRUE(create_folder_with_parents(folder).ok());
   EXPECT_TRUE(fs::exists(folder + "/Cookies"));
+}
+
+TEST_F(CreateFolderTest, NamesAreUtf8OnEverySystem) {
+  // A user name beyond ASCII in the profile's path: the folder made has exactly that name.
+  const std::string folder = at("users") + "/Jos\xC3\xA9 \xE6\x97\xA5/com.velmora.desktop";
+  ASSERT_TRUE(create_folder_with_parents(folder).ok());
+  EXPECT_TRUE(fs::is_directory(base::path_from_utf8(folder)));
 }
 
 TEST_F(CreateFolderTest, FailsWithTheSystemsText) {

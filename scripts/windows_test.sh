@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Cross-builds the portable core's unit tests for Windows with mingw-w64 and runs them under
+# wine through ctest. Builds only the libraries and the unit-test programs, at -O1 without
+# debug information, and prints the step's wall time. Skipped, with a line saying so, when
+# wine is not installed (scripts/setup.sh installs it where it can).
+#   scripts/windows_test.sh [BUILD_DIR]   (default build-windows)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build-windows}
+start=$(date +%s)
+
+if ! command -v wine >/dev/null 2>&1; then
+  echo "== Windows unit tests: SKIPPED (wine is not installed)"
+  exit 0
+fi
+
+lap=$start
+phase_done() {
+  local now
+  now=$(date +%s)
+  echo "== Windows step: $1 took $(( now - lap )) s"
+  lap=$now
+}
+
+cmake -S . -B "$build" -G Ninja \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64.cmake \
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE="-O1 -DNDEBUG" \
+  -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" \
+  -DVELMORA_GTK=OFF -DVELMORA_WERROR=ON >/dev/null
+phase_done "configuring (and fetching the library sources)"
+cmake --build "$build" -j "$(nproc)"
+phase_done "building"
+# The wine prefix is made once, before the tests, so that no test waits for it.
+cmake/windows/wine_run.sh cmd /c exit
+phase_done "preparing wine"
+ctest --test-dir "$build" --output-on-failure -j 2
+phase_done "testing"
+
+echo "== Windows step took $(( $(date +%s) - start )) s"
