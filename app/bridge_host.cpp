@@ -163,22 +163,34 @@ BridgeHost::direct_call_handler(std::shared_ptr<WebviewSlot> slot) {
   };
 }
 
+// The call a message from the page carries, read with the post-message rules, and its sender;
+// nothing when the web view is gone or the message is refused (the refusal goes to the page's
+// console).
+std::optional<BridgeHost::MessageCall> BridgeHost::read_message(
+    const std::shared_ptr<WebviewSlot>& slot, const std::string& message,
+    const std::string& sender_url) const {
+  if (!slot->alive()) return std::nullopt;
+  auto sender = base::parse_url(sender_url);
+  if (!sender) return std::nullopt;  // the web view always reports a parsable address
+  auto parsed = bridge::parse_post_message(message, *sender, context_.config.build.max_body_bytes);
+  if (!parsed) {
+    (void)slot->evaluate_script(bridge::console_error_script(parsed.message()));
+    return std::nullopt;
+  }
+  return MessageCall{std::move(sender).value(), std::move(parsed).value()};
+}
+
 // Read with the post-message rules and dispatched like any call; only the caller's address
 // and the way the answer travels differ.
 void BridgeHost::on_direct_call(const std::shared_ptr<WebviewSlot>& slot,
                                 const std::string& message, const std::string& sender_url,
                                 webhost::MessageReply reply) {
-  if (!slot->alive()) return;
-  auto sender = base::parse_url(sender_url);
-  if (!sender) return;  // the web view always reports a parsable address
-  auto parsed = bridge::parse_post_message(message, *sender, context_.config.build.max_body_bytes);
-  if (!parsed) {
-    (void)slot->evaluate_script(bridge::console_error_script(parsed.message()));
-    return;
-  }
-  auto call = std::move(parsed).value();
+  auto read = read_message(slot, message, sender_url);
+  if (!read) return;
+  const base::Url& sender = read->sender;
+  auto& call = read->call;
   const DeliverDirect deliver{slot, queue_, std::move(reply)};
-  auto origin = bridge::direct_call_origin(*sender);
+  auto origin = bridge::direct_call_origin(sender);
   if (!origin) {
     deliver.send(
         bridge::direct_reply(call.record.error, bridge::json_text(base::Json(origin.message()))));
@@ -195,15 +207,9 @@ void BridgeHost::on_direct_call(const std::shared_ptr<WebviewSlot>& slot,
 
 void BridgeHost::on_post_message(const std::shared_ptr<WebviewSlot>& slot,
                                  const std::string& message, const std::string& sender_url) {
-  if (!slot->alive()) return;
-  auto sender = base::parse_url(sender_url);
-  if (!sender) return;  // the web view always reports a parsable address
-  auto parsed = bridge::parse_post_message(message, *sender, context_.config.build.max_body_bytes);
-  if (!parsed) {
-    (void)slot->evaluate_script(bridge::console_error_script(parsed.message()));
-    return;
-  }
-  auto call = std::move(parsed).value();
+  auto read = read_message(slot, message, sender_url);
+  if (!read) return;
+  auto& call = read->call;
   auto answer = [slot, queue = queue_, command = call.record.command,
                  blocked = call.custom_protocol_blocked, callback = call.record.callback,
                  error = call.record.error](bridge::CallResult result) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "bridge/dispatch.h"
 #include "bridge/events.h"
 #include "bridge/plugin_list.h"
+#include "bridge/post_message.h"
 #include "webhost/webview.h"
 #include "webhost/window_system.h"
 
@@ -83,7 +85,15 @@ class BridgeHost {
   const std::shared_ptr<bridge::ChannelDataQueue>& channel_queue() const { return queue_; }
 
  private:
+  struct MessageCall {
+    base::Url sender;
+    bridge::PostMessageCall call;
+  };
+
   bridge::Caller caller_for(const std::shared_ptr<WebviewSlot>& slot) const;
+  std::optional<MessageCall> read_message(const std::shared_ptr<WebviewSlot>& slot,
+                                          const std::string& message,
+                                          const std::string& sender_url) const;
   void on_post_message(const std::shared_ptr<WebviewSlot>& slot, const std::string& message,
                        const std::string& sender_url);
   void on_direct_call(const std::shared_ptr<WebviewSlot>& slot, const std::string& message,
