@@ -6,6 +6,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 [ -f "$build/compile_commands.json" ] || { echo "no $build/compile_commands.json" >&2; exit 2; }
-mapfile -t files < <(git ls-files 'app/*.cpp' 'base/*.cpp' 'bridge/*.cpp' 'commands/*.cpp' \
-  'platform/*.cpp' 'shell/*.cpp' 'src/*.cpp' 'webhost/*.cpp')
+# The product's sources that this build compiles: another platform's files (such as *_win32.cpp)
+# have no compile command here.
+mapfile -t files < <(comm -12 \
+  <(git ls-files 'app/*.cpp' 'base/*.cpp' 'bridge/*.cpp' 'commands/*.cpp' 'platform/*.cpp' \
+      'shell/*.cpp' 'src/*.cpp' 'webhost/*.cpp' | sort) \
+  <(python3 -c 'import json, os, sys
+for entry in json.load(open(sys.argv[1])):
+    print(os.path.relpath(os.path.join(entry["directory"], entry["file"])))' \
+      "$build/compile_commands.json" | sort -u))
 printf '%s\n' "${files[@]}" | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet
