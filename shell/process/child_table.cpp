@@ -1,6 +1,5 @@
 #include "shell/process/child_table.h"
 
-#include <cerrno>
 #include <system_error>
 #include <thread>
 
@@ -13,7 +12,7 @@ void RunningChild::write_later(std::string bytes, std::function<void(base::Statu
     if (input_closed_) {
       // The child has ended and its input is closed: the answer a write to it would get.
       lock.unlock();
-      return done(base::fail(system_error_text(EPIPE)));
+      return done(base::fail(system_error_text(broken_pipe_error())));
     }
     writes_.push_back({std::move(bytes), std::move(done)});
     start_writer = !writing_;

@@ -1,5 +1,3 @@
-#include <cstring>
-
 #include "shell/process/launch.h"
 
 namespace shell::process {
@@ -28,10 +26,6 @@ std::vector<std::string> child_environment(const std::vector<std::string>& host,
     if (!replaced) env.push_back(std::move(entry));
   }
   return env;
-}
-
-std::string system_error_text(int code) {
-  return std::string(std::strerror(code)) + " (os error " + std::to_string(code) + ")";
 }
 
 }  // namespace shell::process

@@ -1,7 +1,9 @@
 #pragma once
 // Starting a child process without a shell, with its three standard streams on pipes, and
 // waiting for it. The portable part (what to start, the environment it gets) is separate from
-// the system calls, which live in one unit per platform.
+// the system calls, which live in one unit per platform: launch_posix.cpp (posix_spawn) and
+// launch_win32.cpp (CreateProcessW, no console window, pipe ends wrapped as C runtime
+// descriptors, process handles kept by process id from start until reap).
 
 #include <sys/types.h>
 
@@ -24,7 +26,9 @@ struct EnvironmentChange {
 };
 
 struct LaunchSpec {
-  std::string executable;  // a path, or a bare name searched on the host's PATH
+  // A path, or a bare name searched on the host's PATH (on Windows with the extensions of
+  // PATHEXT that name programs: .exe and .com).
+  std::string executable;
   std::vector<std::string> args;
   std::optional<std::string> cwd;
   EnvironmentChange env;
@@ -35,8 +39,13 @@ struct LaunchSpec {
 std::vector<std::string> child_environment(const std::vector<std::string>& host,
                                            const EnvironmentChange& change);
 
-// The text of a failed system call: the system's message + " (os error " + code + ")".
+// The text of a failed system call: the system's message + " (os error " + code + ")". The code
+// is the system's own error number: errno on Linux, a Win32 error code on Windows.
 std::string system_error_text(int code);
+
+// The system's error code for a write to a pipe whose reader is gone (EPIPE on Linux,
+// ERROR_NO_DATA on Windows).
+int broken_pipe_error();
 
 struct StartedChild {
   pid_t pid = 0;
@@ -45,8 +54,9 @@ struct StartedChild {
   UniqueFd stderr_pipe;  // read end
 };
 
-// Starts the child. Every descriptor the host opens for it is close-on-exec, so no other child
-// inherits them. Fails with system_error_text.
+// Starts the child. No other child inherits the pipe ends opened for it: they are close-on-exec
+// on Linux; on Windows only the child's ends are inheritable, and only while this child is
+// created. Fails with system_error_text.
 base::Result<StartedChild> start_child(const LaunchSpec& spec);
 
 struct ExitStatus {
@@ -60,7 +70,8 @@ struct ExitStatus {
 base::Status wait_for_exit(pid_t pid);
 // Collects an ended child.
 ExitStatus reap(pid_t pid);
-// Ends the child at once. Ending a child that has already ended is no failure.
+// Ends the child at once: SIGKILL on Linux, exit code 1 on Windows. Ending a child that has
+// already ended is no failure.
 base::Status terminate(pid_t pid);
 
 // Writes all of `bytes`, retrying short writes; a closed reader fails with system_error_text

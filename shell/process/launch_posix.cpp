@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 
 #include "shell/process/launch.h"
@@ -83,6 +84,14 @@ class SpawnSetup {
 };
 
 }  // namespace
+
+std::string system_error_text(int code) {
+  return std::string(std::strerror(code)) + " (os error " + std::to_string(code) + ")";
+}
+
+int broken_pipe_error() {
+  return EPIPE;
+}
 
 base::Result<StartedChild> start_child(const LaunchSpec& spec) {
   auto in = make_pipe();

@@ -1,5 +1,6 @@
 // Both output pipes read on the calling thread, waiting on them together with poll.
 #include <poll.h>
+#include <unistd.h>
 
 #include <array>
 #include <cerrno>
@@ -38,6 +39,14 @@ base::Status read_both(int out_fd, int err_fd, std::string& out, std::string& er
 }
 
 }  // namespace
+
+ssize_t read_some(int fd, char* buffer, std::size_t size) {
+  while (true) {
+    const ssize_t got = ::read(fd, buffer, size);
+    if (got >= 0) return got;
+    if (errno != EINTR) return -errno;
+  }
+}
 
 base::Status collect_output(int out_fd, int err_fd, std::string& out, std::string& err,
                             const std::function<void()>& stop_child) {

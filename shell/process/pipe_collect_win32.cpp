@@ -2,6 +2,11 @@
 // the calling thread, since an anonymous pipe on Windows cannot be waited on together with
 // another. A full pipe never stalls the child, as each has its own reader; a reader that
 // gives up stops the child, so the other reader is not left waiting.
+#include <windows.h>
+// after windows.h
+#include <io.h>
+
+#include <algorithm>
 #include <array>
 #include <thread>
 
@@ -31,6 +36,19 @@ base::Status read_or_stop(int fd, std::string& sink, const std::function<void()>
 }
 
 }  // namespace
+
+// Reads through the descriptor's system handle, so that a failure keeps the system's own code;
+// a pipe whose writers have all gone reads as its end.
+ssize_t read_some(int fd, char* buffer, std::size_t size) {
+  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  if (handle == INVALID_HANDLE_VALUE) return -static_cast<ssize_t>(ERROR_INVALID_HANDLE);
+  const auto wanted = static_cast<DWORD>(std::min<std::size_t>(size, MAXDWORD));
+  DWORD got = 0;
+  if (ReadFile(handle, buffer, wanted, &got, nullptr)) return static_cast<ssize_t>(got);
+  const DWORD error = GetLastError();
+  if (error == ERROR_BROKEN_PIPE) return 0;
+  return -static_cast<ssize_t>(error);
+}
 
 base::Status collect_output(int out_fd, int err_fd, std::string& out, std::string& err,
                             const std::function<void()>& stop_child) {

@@ -16,7 +16,9 @@ namespace shell::process {
 
 inline constexpr std::size_t kReadBuffer = 8192;
 
-// Reads once, retrying interrupted reads: bytes read, 0 at the end, or -errno.
+// Reads once, retrying interrupted reads: bytes read, 0 at the end (on Windows also when the
+// writer has gone), or minus the system's error code (see system_error_text). One unit per
+// platform, beside collect_output.
 ssize_t read_some(int fd, char* buffer, std::size_t size);
 
 // Appends `size` bytes to `sink` unless that makes it hold more than kMaxCollectedBytes, which

@@ -1,5 +1,11 @@
 #include "shell/process/child_run.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <signal.h>
+#endif
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -7,24 +13,74 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "tests/shell/test_child.h"
 
 namespace shell::process {
 namespace {
 
 using namespace std::chrono_literals;
+using test_support::child_steps;
 constexpr auto kPatience = 60s;
 
-LaunchSpec shell_script(std::string script, EnvironmentChange env = {}) {
-  return {"/bin/sh", {"-c", std::move(script)}, std::nullopt, std::move(env)};
-}
+// How each system reports what the cases below provoke.
+#ifdef _WIN32
+constexpr const char* kMissingProgram = "C:\\windows\\no-such-program.exe";
+constexpr const char* kMissingProgramText =
+    "The system cannot find the file specified. (os error 2)";
+constexpr const char* kMissingFolderText = "The directory name is invalid. (os error 267)";
+constexpr const char* kFolder = "C:\\windows";
+constexpr const char* kFolderOutcome =
+    R"({"code":0,"signal":null,"stdout":"C:\\windows","stderr":""})";
+constexpr const char* kBrokenPipeText = "The pipe is being closed. (os error 232)";
+constexpr const char* kKilledPayload = R"({"code":1,"signal":null})";
+#else
+constexpr const char* kMissingProgram = "/nonexistent/program";
+constexpr const char* kMissingProgramText = "No such file or directory (os error 2)";
+constexpr const char* kMissingFolderText = "No such file or directory (os error 2)";
+constexpr const char* kFolder = "/tmp";
+constexpr const char* kFolderOutcome = R"({"code":0,"signal":null,"stdout":"/tmp","stderr":""})";
+constexpr const char* kBrokenPipeText = "Broken pipe (os error 32)";
+constexpr const char* kKilledPayload = R"({"code":null,"signal":9})";
+#endif
 
-std::size_t open_descriptors() {
+// The handles (Windows) or descriptors (Linux) the test process has open.
+std::size_t open_handles() {
+#ifdef _WIN32
+  DWORD count = 0;
+  GetProcessHandleCount(GetCurrentProcess(), &count);
+  return count;
+#else
   std::size_t count = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
     ++count;
   }
   return count;
+#endif
+}
+
+// Whether the handle count comes back to `baseline` (a detached thread of a run that has
+// answered may still be releasing its own handle, so it is given a while to).
+bool handles_back_to(std::size_t baseline) {
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (open_handles() > baseline && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(10ms);
+  }
+  return open_handles() == baseline;
+}
+
+// Whether `pid` still names a process (one not yet collected counts).
+bool process_exists(pid_t pid) {
+#ifdef _WIN32
+  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
+  if (process == nullptr) return false;
+  CloseHandle(process);
+  return true;
+#else
+  return ::kill(pid, 0) == 0;
+#endif
 }
 
 base::Result<base::Json> execute(LaunchSpec spec, OutputEncoding encoding = {}) {
@@ -45,40 +101,13 @@ std::string outcome(base::Result<base::Json> result) {
   return result ? result->dump() : result.message();
 }
 
-TEST(Execute, CollectsBothOutputsTheExitCodeOrTheSignal) {
-  const struct {
-    LaunchSpec spec;
-    std::string outcome;
-    const char* why;
-  } cases[] = {
-      {shell_script("printf out; printf err >&2; exit 3"),
-       R"({"code":3,"signal":null,"stdout":"out","stderr":"err"})", "exit code and both streams"},
-      {shell_script("kill -9 $$"), R"({"code":null,"signal":9,"stdout":"","stderr":""})",
-       "a child ended by a signal"},
-      {shell_script("printf '%s' \"$VELMORA_PROBE\"", {false, {{"VELMORA_PROBE", "a b"}}}),
-       R"({"code":0,"signal":null,"stdout":"a b","stderr":""})", "an env object adds variables"},
-      {{"/usr/bin/env", {}, std::nullopt, {true, {}}},
-       R"({"code":0,"signal":null,"stdout":"","stderr":""})",
-       "a cleared environment is empty"},
-      {{"pwd", {}, "/tmp", {}},
-       R"({"code":0,"signal":null,"stdout":"/tmp\n","stderr":""})",
-       "cwd, and a bare name found on the search path"},
-      {shell_script("cat; echo done"), R"({"code":0,"signal":null,"stdout":"done\n","stderr":""})",
-       "the input is closed at once"},
-      {shell_script("printf 'a\\377'"), "invalid utf-8 sequence of 1 bytes from index 1",
-       "strict UTF-8 output that is not UTF-8 fails the call"},
-      {{"/nonexistent/program", {}, std::nullopt, {}},
-       "No such file or directory (os error 2)",
-       "a program that cannot start"},
-      {{"/bin/sh", {}, "/nonexistent", {}},
-       "No such file or directory (os error 2)",
-       "a working directory that does not exist"},
-      {shell_script("head -c " + std::to_string(kMaxCollectedBytes) + " /dev/zero"), "",
-       "output up to the limit is collected"},
-      {shell_script("exec yes"), std::string(kOutputTooLarge),
-       "a program that prints without end is ended at the limit"},
-  };
-  const std::size_t descriptors = open_descriptors();
+struct ExecuteCase {
+  LaunchSpec spec;
+  std::string outcome;  // empty: the output is collected up to the limit
+  const char* why;
+};
+
+void expect_outcomes(const std::vector<ExecuteCase>& cases) {
   for (const auto& c : cases) {
     auto result = execute(c.spec);
     if (c.outcome.empty()) {
@@ -89,8 +118,64 @@ TEST(Execute, CollectsBothOutputsTheExitCodeOrTheSignal) {
     }
     EXPECT_EQ(outcome(std::move(result)), c.outcome) << c.why;
   }
-  EXPECT_EQ(open_descriptors(), descriptors) << "no descriptor is left open";
 }
+
+LaunchSpec in_folder(LaunchSpec spec, std::string folder) {
+  spec.cwd = std::move(folder);
+  return spec;
+}
+
+TEST(Execute, CollectsBothOutputsTheExitCodeAndTheFailures) {
+  const std::vector<ExecuteCase> cases = {
+      {child_steps({"out", "out", "err", "err", "exit", "3"}),
+       R"({"code":3,"signal":null,"stdout":"out","stderr":"err"})", "exit code and both streams"},
+      {child_steps({"env", "VELMORA_PROBE"}, {false, {{"VELMORA_PROBE", "a b"}}}),
+       R"({"code":0,"signal":null,"stdout":"a b","stderr":""})", "an env object adds variables"},
+      {child_steps({"env-all"}, {true, {}}), R"({"code":0,"signal":null,"stdout":"","stderr":""})",
+       "a cleared environment is empty"},
+      {in_folder(child_steps({"cwd"}), kFolder), kFolderOutcome, "the working folder"},
+      {child_steps({"echo", "out", "done\\n"}),
+       R"({"code":0,"signal":null,"stdout":"done\n","stderr":""})", "the input is closed at once"},
+      {child_steps({"out", "a\\xff"}), "invalid utf-8 sequence of 1 bytes from index 1",
+       "strict UTF-8 output that is not UTF-8 fails the call"},
+      {{kMissingProgram, {}, std::nullopt, {}}, kMissingProgramText, "a program that cannot start"},
+      {in_folder(child_steps({}), "/nonexistent"), kMissingFolderText,
+       "a working directory that does not exist"},
+      {child_steps({"zeros", std::to_string(kMaxCollectedBytes)}), "",
+       "output up to the limit is collected"},
+      {child_steps({"forever", "y\\n"}), std::string(kOutputTooLarge),
+       "a program that prints without end is ended at the limit"},
+  };
+  expect_outcomes({{child_steps({}), R"({"code":0,"signal":null,"stdout":"","stderr":""})",
+                    "a first run, which sets up what the system keeps for the process"}});
+  const std::size_t handles = open_handles();
+  expect_outcomes(cases);
+  EXPECT_TRUE(handles_back_to(handles)) << "no pipe end or process handle is left open";
+}
+
+#ifdef _WIN32
+TEST(Execute, FindsBareNamesOnThePathWithTheProgramExtensions) {
+  expect_outcomes({
+      {{"cmd", {"/c", "exit", "7"}, std::nullopt, {}},
+       R"({"code":7,"signal":null,"stdout":"","stderr":""})",
+       "cmd is found as cmd.exe in the system folder on PATH"},
+      {{"no-such-program-anywhere", {}, std::nullopt, {}},
+       kMissingProgramText,
+       "a bare name found nowhere"},
+  });
+}
+#else
+TEST(Execute, ReportsSignalsAndFindsBareNamesOnThePath) {
+  expect_outcomes({
+      {{"/bin/sh", {"-c", "kill -9 $$"}, std::nullopt, {}},
+       R"({"code":null,"signal":9,"stdout":"","stderr":""})",
+       "a child ended by a signal"},
+      {{"pwd", {}, "/tmp", {}},
+       R"({"code":0,"signal":null,"stdout":"/tmp\n","stderr":""})",
+       "a bare name found on the search path"},
+  });
+}
+#endif
 
 // A web view that records the scripts sent to it, from any thread, and can be told it is gone.
 class ThreadedWebview : public bridge::WebviewHandle {
@@ -155,8 +240,10 @@ class SpawnTest : public ::testing::Test {
 };
 
 TEST_F(SpawnTest, StreamsLinesInOrderThenTerminatedAndLeavesTheTable) {
-  const std::size_t descriptors = open_descriptors();
-  auto pid = spawn(shell_script("printf 'a\\r\\nb'; sleep 0.1; printf 'c\\nd\\n' ; exit 4"));
+  ASSERT_TRUE(execute(child_steps({})).ok()) << "a first run, which sets up what the system keeps";
+  const std::size_t handles = open_handles();
+  auto pid =
+      spawn(child_steps({"out", "a\\r\\nb", "sleep", "100", "out", "c\\nd\\n", "exit", "4"}));
   ASSERT_TRUE(pid.ok()) << pid.message();
   const auto seen = messages(ended());
   EXPECT_EQ(seen, (std::vector<std::string>{
@@ -166,11 +253,11 @@ TEST_F(SpawnTest, StreamsLinesInOrderThenTerminatedAndLeavesTheTable) {
                       R"({"event":"Terminated","payload":{"code":4,"signal":null}})",
                   }));
   EXPECT_EQ(table_->find(*pid), nullptr);
-  EXPECT_EQ(open_descriptors(), descriptors);
+  EXPECT_TRUE(handles_back_to(handles));
 }
 
 TEST_F(SpawnTest, AnUndecodableLineIsAnErrorEventAndTheNextLinesFollow) {
-  auto pid = spawn(shell_script("printf 'ok\\n\\377\\nnext\\n'"));
+  auto pid = spawn(child_steps({"out", "ok\\n\\xff\\nnext\\n"}));
   ASSERT_TRUE(pid.ok());
   EXPECT_EQ(messages(ended()),
             (std::vector<std::string>{
@@ -182,7 +269,7 @@ TEST_F(SpawnTest, AnUndecodableLineIsAnErrorEventAndTheNextLinesFollow) {
 }
 
 TEST_F(SpawnTest, InputReachesTheChildAndKillEndsIt) {
-  auto pid = spawn(shell_script("while read line; do echo \"got $line\"; done"));
+  auto pid = spawn(child_steps({"echo"}));
   ASSERT_TRUE(pid.ok());
   auto child = table_->find(*pid);
   ASSERT_NE(child, nullptr);
@@ -192,19 +279,19 @@ TEST_F(SpawnTest, InputReachesTheChildAndKillEndsIt) {
     std::lock_guard lock(mutex);
     written = status;
   });
-  webview_->wait_for("got hello");
+  webview_->wait_for("hello");
   EXPECT_TRUE(table_->take(*pid)->kill().ok());
   const auto seen = messages(ended());
   ASSERT_FALSE(seen.empty());
-  EXPECT_EQ(seen.front(), R"({"event":"Stdout","payload":"got hello\n"})");
-  EXPECT_EQ(seen.back(), R"({"event":"Terminated","payload":{"code":null,"signal":9}})");
+  EXPECT_EQ(seen.front(), R"({"event":"Stdout","payload":"hello\n"})");
+  EXPECT_EQ(seen.back(), std::string(R"({"event":"Terminated","payload":)") + kKilledPayload + "}");
   std::lock_guard lock(mutex);
   ASSERT_TRUE(written.has_value());
   EXPECT_TRUE(written->ok());
 }
 
 TEST_F(SpawnTest, WritingToAChildThatClosedItsInputFailsWithTheSystemsText) {
-  auto pid = spawn(shell_script("exec 0<&-; echo closed; exec sleep 30"));
+  auto pid = spawn(child_steps({"close-input", "out", "closed\\n", "wait"}));
   ASSERT_TRUE(pid.ok());
   webview_->wait_for("closed");
   std::mutex mutex;
@@ -218,23 +305,23 @@ TEST_F(SpawnTest, WritingToAChildThatClosedItsInputFailsWithTheSystemsText) {
   {
     std::unique_lock lock(mutex);
     ASSERT_TRUE(done.wait_for(lock, kPatience, [&] { return written.has_value(); }));
-    EXPECT_EQ(written->message(), "Broken pipe (os error 32)");
+    EXPECT_EQ(written->message(), kBrokenPipeText);
   }
   (void)table_->take(*pid)->kill();
   ended();
 }
 
 TEST_F(SpawnTest, AChildWhosePageIsGoneIsEndedAndCollected) {
-  auto pid = spawn(shell_script("echo first; while true; do echo more; sleep 0.01; done"));
+  auto pid = spawn(child_steps({"out", "first\\n", "forever", "more\\n"}));
   ASSERT_TRUE(pid.ok());
   webview_->wait_for("first");
   webview_->go_away();
   // The forwarder ends the child; once it is collected its id no longer names a process.
   const auto deadline = std::chrono::steady_clock::now() + kPatience;
-  while (::kill(*pid, 0) == 0 && std::chrono::steady_clock::now() < deadline) {
+  while (process_exists(*pid) && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(10ms);
   }
-  EXPECT_NE(::kill(*pid, 0), 0) << "the child was ended and collected";
+  EXPECT_FALSE(process_exists(*pid)) << "the child was ended and collected";
   EXPECT_EQ(table_->find(*pid), nullptr);
 }
 

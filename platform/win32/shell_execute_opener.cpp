@@ -1,0 +1,115 @@
+#include "platform/win32/shell_execute_opener.h"
+
+#include <windows.h>
+// after windows.h, which they need
+#include <objbase.h>
+#include <shellapi.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform::win32 {
+namespace {
+
+std::wstring wide_text(std::string_view text) {
+  if (text.empty()) return {};
+  const int size = static_cast<int>(text.size());
+  const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), size, out.data(), length);
+  return out;
+}
+
+std::string utf8_text(std::wstring_view text) {
+  if (text.empty()) return {};
+  const int size = static_cast<int>(text.size());
+  const int length =
+      WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), size, out.data(), length, nullptr, nullptr);
+  return out;
+}
+
+// The system's message for `code` + " (os error " + code + ")".
+std::string system_error_text(DWORD code) {
+  wchar_t* message = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
+  std::wstring text = length > 0 ? std::wstring(message, length) : L"Unknown error";
+  LocalFree(message);
+  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) {
+    text.pop_back();
+  }
+  return utf8_text(text) + " (os error " + std::to_string(code) + ")";
+}
+
+bool names_folder(const std::string& address) {
+  const DWORD attributes = GetFileAttributesW(wide_text(address).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// The record's strings as UTF-16, kept alive for the call; none for an absent member.
+struct WideRecord {
+  std::optional<std::wstring> verb;
+  std::wstring file;
+  std::optional<std::wstring> parameters;
+  std::optional<std::wstring> class_name;
+};
+
+std::optional<std::wstring> wide_member(const std::optional<std::string>& text) {
+  if (!text || text->empty()) return std::nullopt;
+  return wide_text(*text);
+}
+
+const wchar_t* pointer_of(const std::optional<std::wstring>& text) {
+  return text ? text->c_str() : nullptr;
+}
+
+// Shell extensions may need COM on the calling thread; it is set up for the call when the
+// thread has no apartment yet.
+class ComApartment {
+ public:
+  ComApartment()
+      : initialized_(
+            SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {
+  }
+  ComApartment(const ComApartment&) = delete;
+  ComApartment& operator=(const ComApartment&) = delete;
+  ~ComApartment() {
+    if (initialized_) CoUninitialize();
+  }
+
+ private:
+  bool initialized_;
+};
+
+}  // namespace
+
+std::shared_ptr<webhost::AddressOpener> ShellExecuteOpener::create() {
+  return std::make_shared<ShellExecuteOpener>();
+}
+
+base::Status ShellExecuteOpener::open(const webhost::OpenRequest& request) {
+  const bool folder = !request.program && names_folder(request.address);
+  return shell_execute(webhost::shell_execute_request(request, folder));
+}
+
+base::Status shell_execute(const webhost::ShellExecuteRequest& record) {
+  const WideRecord wide{wide_member(record.verb), wide_text(record.file),
+                        wide_member(record.parameters), wide_member(record.class_name)};
+  SHELLEXECUTEINFOW info{};
+  info.cbSize = sizeof(info);
+  info.fMask = record.mask;
+  info.lpVerb = pointer_of(wide.verb);
+  info.lpFile = wide.file.c_str();
+  info.lpParameters = pointer_of(wide.parameters);
+  info.lpClass = pointer_of(wide.class_name);
+  info.nShow = record.show;
+  ComApartment apartment;
+  if (!ShellExecuteExW(&info)) return base::fail(system_error_text(GetLastError()));
+  return {};
+}
+
+}  // namespace platform::win32

@@ -1,0 +1,169 @@
+// Starting children through the Windows launcher, checked against what the child itself saw:
+// its arguments as the C runtime split its command line, its input, its exit code, and how
+// it is ended.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "shell/process/launch.h"
+#include "shell/process/pipe_reading.h"
+#include "tests/shell/test_child.h"
+
+namespace shell::process {
+namespace {
+
+using namespace std::chrono_literals;
+using test_support::child_steps;
+constexpr auto kPatience = 60s;
+
+// Arguments the command line must carry through unchanged.
+const std::vector<std::string> kAwkwardArguments = {
+    "plain",
+    "two words",
+    "",
+    "tab\there",
+    "say \"hi\"",
+    "\"",
+    "a\\\\\"b",
+    "\\\"",
+    "C:\\dir\\",
+    "C:\\Program Files\\",
+    "trailing\\\\",
+    "\\\\server\\share",
+    "caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80",
+    "^&|<>%PATH%",
+    "",
+};
+
+std::vector<std::string> split_at_nul(const std::string& bytes) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (std::size_t end; (end = bytes.find('\0', start)) != std::string::npos; start = end + 1) {
+    parts.push_back(bytes.substr(start, end - start));
+  }
+  return parts;
+}
+
+struct Finished {
+  std::string out;
+  std::string err;
+  ExitStatus status;
+};
+
+// Writes `input` to the started child, closes its input, reads both outputs to their ends and
+// collects it.
+Finished finish(StartedChild child, std::string_view input = {}) {
+  Finished done;
+  EXPECT_TRUE(write_all(child.stdin_pipe.get(), input).ok());
+  child.stdin_pipe.reset();
+  const pid_t pid = child.pid;
+  EXPECT_TRUE(
+      collect_output(child.stdout_pipe.get(), child.stderr_pipe.get(), done.out, done.err, [pid] {
+        (void)terminate(pid);
+      }).ok());
+  EXPECT_TRUE(wait_for_exit(pid).ok());
+  done.status = reap(pid);
+  return done;
+}
+
+std::vector<std::string> with_steps(std::vector<std::string> steps,
+                                    const std::vector<std::string>& args) {
+  steps.insert(steps.end(), args.begin(), args.end());
+  return steps;
+}
+
+TEST(ChildRoundTrip, TheChildSeesExactlyTheArgumentsGiven) {
+  auto child = start_child(child_steps(with_steps({"args"}, kAwkwardArguments)));
+  ASSERT_TRUE(child.ok()) << child.message();
+  const Finished done = finish(std::move(child).value());
+  EXPECT_EQ(split_at_nul(done.out), kAwkwardArguments);
+  EXPECT_EQ(done.err, "");
+  EXPECT_EQ(done.status, (ExitStatus{0, std::nullopt}));
+}
+
+TEST(ChildRoundTrip, InputComesBackByteForByteWithTheExitCode) {
+  const std::string input("one\r\ntwo\n\xFF\x00three\x1A", 15);
+  auto child = start_child(child_steps({"echo", "err", "done", "exit", "42"}));
+  ASSERT_TRUE(child.ok()) << child.message();
+  const Finished done = finish(std::move(child).value(), input);
+  EXPECT_EQ(done.out, input) << "no text-mode translation on either side";
+  EXPECT_EQ(done.err, "done");
+  EXPECT_EQ(done.status, (ExitStatus{42, std::nullopt}));
+}
+
+TEST(ChildRoundTrip, TerminateEndsAWaitingChildWithCodeOneAndAnEndedOneIsNoFailure) {
+  auto waiting = start_child(child_steps({"wait"}));
+  ASSERT_TRUE(waiting.ok()) << waiting.message();
+  EXPECT_TRUE(terminate(waiting->pid).ok());
+  EXPECT_EQ(finish(std::move(waiting).value()).status, (ExitStatus{1, std::nullopt}));
+
+  auto ended = start_child(child_steps({"exit", "3"}));
+  ASSERT_TRUE(ended.ok()) << ended.message();
+  ASSERT_TRUE(wait_for_exit(ended->pid).ok());
+  EXPECT_TRUE(terminate(ended->pid).ok()) << "ended but not collected";
+  EXPECT_EQ(finish(std::move(ended).value()).status, (ExitStatus{3, std::nullopt}))
+      << "the exit code is the child's own";
+  EXPECT_TRUE(terminate(ended->pid).ok()) << "collected: the id is no longer ours";
+}
+
+// Children that never end are started while others start and are read to their ends: none
+// may hold another child's pipe end, or that child's output would never end. Should one leak,
+// the waiting children are ended after a while, so the test fails instead of hanging.
+TEST(ChildRoundTrip, ConcurrentStartsLeakNoPipeEndIntoAnotherChild) {
+  std::mutex mutex;
+  std::vector<StartedChild> waiting;
+  std::thread starter([&] {
+    for (int i = 0; i < 6; ++i) {
+      auto child = start_child(child_steps({"wait"}));
+      ASSERT_TRUE(child.ok()) << child.message();
+      std::lock_guard lock(mutex);
+      waiting.push_back(std::move(child).value());
+    }
+  });
+  bool watching = true;
+  std::thread watchdog([&] {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (std::chrono::steady_clock::now() < deadline) {
+      {
+        std::lock_guard lock(mutex);
+        if (!watching) return;
+      }
+      std::this_thread::sleep_for(50ms);
+    }
+    std::lock_guard lock(mutex);
+    for (const auto& child : waiting) (void)terminate(child.pid);
+  });
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 6; ++i) {
+    auto child = start_child(child_steps({"out", "x"}));
+    ASSERT_TRUE(child.ok()) << child.message();
+    EXPECT_EQ(finish(std::move(child).value()).out, "x");
+  }
+  starter.join();
+  const auto took = std::chrono::steady_clock::now() - start;
+  {
+    std::lock_guard lock(mutex);
+    watching = false;
+  }
+  watchdog.join();
+  EXPECT_LT(took, kPatience) << "a quick child's output was held open by a waiting child";
+  for (auto& child : waiting) {
+    EXPECT_TRUE(terminate(child.pid).ok());
+    EXPECT_EQ(finish(std::move(child)).status, (ExitStatus{1, std::nullopt}));
+  }
+}
+
+TEST(ChildRoundTrip, SystemErrorTextsAreTheSystemsMessagesInUtf8) {
+  EXPECT_EQ(system_error_text(ERROR_FILE_NOT_FOUND),
+            "The system cannot find the file specified. (os error 2)");
+  EXPECT_EQ(system_error_text(ERROR_ACCESS_DENIED), "Access is denied. (os error 5)");
+}
+
+}  // namespace
+}  // namespace shell::process

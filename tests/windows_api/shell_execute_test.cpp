@@ -1,0 +1,93 @@
+// Opening through the Windows shell's execute function: a named program started with the
+// address as its parameters, which the program must receive as the arguments the portable
+// quoting wrote.
+#include "platform/win32/shell_execute_opener.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/process_paths.h"
+#include "shell/process/windows_command_line.h"
+#include "tests/shell/test_child.h"
+
+namespace platform::win32 {
+namespace {
+
+using namespace std::chrono_literals;
+constexpr auto kPatience = 60s;
+
+// A file name of this run in the temporary folder.
+std::filesystem::path temporary_file(const std::string& name) {
+  return std::filesystem::temp_directory_path() /
+         (name + "-" + std::to_string(GetCurrentProcessId()) + "-" +
+          std::to_string(GetTickCount64()));
+}
+
+// The file's bytes once it exists, waiting at most kPatience for it.
+std::optional<std::string> wait_for_file(const std::filesystem::path& path) {
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (!std::filesystem::exists(path)) {
+    if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
+    std::this_thread::sleep_for(20ms);
+  }
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+std::vector<std::string> split_at_nul(const std::string& bytes) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (std::size_t end; (end = bytes.find('\0', start)) != std::string::npos; start = end + 1) {
+    parts.push_back(bytes.substr(start, end - start));
+  }
+  return parts;
+}
+
+std::string quoted_parameters(const std::vector<std::string>& args) {
+  std::string line;
+  for (const auto& arg : args) {
+    if (!line.empty()) line += ' ';
+    line += shell::process::quote_windows_argument(arg).value();
+  }
+  return line;
+}
+
+TEST(ShellExecuteOpener, ANamedProgramGetsTheQuotedParametersAsItsArguments) {
+  const auto output = temporary_file("velmora-shell-execute");
+  const std::vector<std::string> args = {"two words",
+                                         "",
+                                         "say \"hi\"",
+                                         "a\\\\\"b",
+                                         "C:\\Program Files\\",
+                                         "trailing\\\\",
+                                         "caf\xC3\xA9 \xF0\x9F\x98\x80"};
+  std::vector<std::string> steps = {"args-file", base::utf8_path(output)};
+  steps.insert(steps.end(), args.begin(), args.end());
+  const webhost::OpenRequest request{quoted_parameters(steps),
+                                     shell::process::test_support::test_child_path()};
+  const auto opened = ShellExecuteOpener::create()->open(request);
+  ASSERT_TRUE(opened.ok()) << opened.message();
+  const auto written = wait_for_file(output);
+  ASSERT_TRUE(written.has_value()) << "the program did not write " << base::utf8_path(output);
+  EXPECT_EQ(split_at_nul(*written), args);
+  std::filesystem::remove(output);
+}
+
+TEST(ShellExecuteOpener, AFileThatDoesNotExistFailsWithTheSystemsText) {
+  const auto missing = temporary_file("velmora-no-such-file") += ".velmora-missing";
+  const auto opened = ShellExecuteOpener::create()->open({base::utf8_path(missing), {}});
+  ASSERT_FALSE(opened.ok());
+  EXPECT_EQ(opened.message(), "The system cannot find the file specified. (os error 2)");
+}
+
+}  // namespace
+}  // namespace platform::win32
