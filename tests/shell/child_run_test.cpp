@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -25,25 +26,25 @@ using namespace std::chrono_literals;
 using test_support::child_steps;
 constexpr auto kPatience = 60s;
 
-// How each system reports what the cases below provoke.
+// How each system reports what the cases below provoke. The Windows messages are asked of the
+// system by code, as wine words them differently from Windows.
 #ifdef _WIN32
 constexpr const char* kMissingProgram = "C:\\windows\\no-such-program.exe";
-constexpr const char* kMissingProgramText =
-    "The system cannot find the file specified. (os error 2)";
-constexpr const char* kMissingFolderText = "The directory name is invalid. (os error 267)";
 constexpr const char* kFolder = "C:\\windows";
 constexpr const char* kFolderOutcome =
     R"({"code":0,"signal":null,"stdout":"C:\\windows","stderr":""})";
-constexpr const char* kBrokenPipeText = "The pipe is being closed. (os error 232)";
 constexpr const char* kKilledPayload = R"({"code":1,"signal":null})";
+const std::string kMissingProgramText = system_error_text(ERROR_FILE_NOT_FOUND);
+const std::string kMissingFolderText = system_error_text(ERROR_DIRECTORY);
+const std::string kBrokenPipeText = system_error_text(broken_pipe_error());
 #else
 constexpr const char* kMissingProgram = "/nonexistent/program";
-constexpr const char* kMissingProgramText = "No such file or directory (os error 2)";
-constexpr const char* kMissingFolderText = "No such file or directory (os error 2)";
 constexpr const char* kFolder = "/tmp";
 constexpr const char* kFolderOutcome = R"({"code":0,"signal":null,"stdout":"/tmp","stderr":""})";
-constexpr const char* kBrokenPipeText = "Broken pipe (os error 32)";
 constexpr const char* kKilledPayload = R"({"code":null,"signal":9})";
+const std::string kMissingProgramText = "No such file or directory (os error 2)";
+const std::string kMissingFolderText = "No such file or directory (os error 2)";
+const std::string kBrokenPipeText = "Broken pipe (os error 32)";
 #endif
 
 // The handles (Windows) or descriptors (Linux) the test process has open.
@@ -131,8 +132,6 @@ TEST(Execute, CollectsBothOutputsTheExitCodeAndTheFailures) {
        R"({"code":3,"signal":null,"stdout":"out","stderr":"err"})", "exit code and both streams"},
       {child_steps({"env", "VELMORA_PROBE"}, {false, {{"VELMORA_PROBE", "a b"}}}),
        R"({"code":0,"signal":null,"stdout":"a b","stderr":""})", "an env object adds variables"},
-      {child_steps({"env-all"}, {true, {}}), R"({"code":0,"signal":null,"stdout":"","stderr":""})",
-       "a cleared environment is empty"},
       {in_folder(child_steps({"cwd"}), kFolder), kFolderOutcome, "the working folder"},
       {child_steps({"echo", "out", "done\\n"}),
        R"({"code":0,"signal":null,"stdout":"done\n","stderr":""})", "the input is closed at once"},
@@ -151,6 +150,29 @@ TEST(Execute, CollectsBothOutputsTheExitCodeAndTheFailures) {
   const std::size_t handles = open_handles();
   expect_outcomes(cases);
   EXPECT_TRUE(handles_back_to(handles)) << "no pipe end or process handle is left open";
+}
+
+// The variables the child sees, one "NAME=VALUE" a line.
+std::string child_environment_text(EnvironmentChange change) {
+  auto result = execute(child_steps({"env-all"}, std::move(change)));
+  return result ? (*result)["stdout"].get<std::string>() : result.message();
+}
+
+std::string host_path() {
+  const char* path = std::getenv("PATH");
+  return path != nullptr ? path : "";
+}
+
+// Under wine a child always gets some variables of wine's own (WINE..., SystemRoot), so the
+// cleared environment is checked for what must not be there.
+TEST(Execute, TheChildGetsTheHostsEnvironmentUnlessItIsCleared) {
+  const std::string kept = "\n" + child_environment_text({false, {{"VELMORA_ADDED", "yes"}}});
+  EXPECT_NE(kept.find("\nPATH=" + host_path() + "\n"), std::string::npos) << kept;
+  EXPECT_NE(kept.find("\nVELMORA_ADDED=yes\n"), std::string::npos) << kept;
+  const std::string cleared = child_environment_text({true, {{"VELMORA_ONLY", "1"}}});
+  EXPECT_NE(cleared.find("VELMORA_ONLY=1\n"), std::string::npos) << cleared;
+  EXPECT_EQ(cleared.find("PATH="), std::string::npos) << cleared;
+  EXPECT_EQ(cleared.find("VELMORA_ADDED"), std::string::npos) << cleared;
 }
 
 #ifdef _WIN32

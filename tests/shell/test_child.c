@@ -25,6 +25,7 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <time.h>
 #include <unistd.h>
 #endif
 
@@ -69,8 +70,13 @@ static long read_input(char* buffer, size_t size) {
   return (long)got;
 }
 
+/* The C runtime may hold a duplicate of the standard input handle as its descriptor 0; both
+ * are closed, so that no handle to the pipe is left. */
 static void close_input(void) {
-  CloseHandle(stream(0));
+  HANDLE input = stream(0);
+  HANDLE runtime_input = (HANDLE)_get_osfhandle(0);
+  _close(0);
+  if (input != runtime_input) CloseHandle(input);
   SetStdHandle(STD_INPUT_HANDLE, NULL);
 }
 
@@ -149,7 +155,8 @@ static void close_input(void) {
 }
 
 static void pause_ms(long ms) {
-  usleep((useconds_t)ms * 1000);
+  struct timespec span = {ms / 1000, (ms % 1000) * 1000000};
+  nanosleep(&span, NULL);
 }
 
 static void write_variable(const char* name) {
@@ -241,9 +248,17 @@ static void write_zeros(long count) {
   }
 }
 
+/* Writes TEXT repeated to fill a buffer, each write a whole buffer, so that the reader (and
+ * not the writing) sets the pace. */
 static void write_forever(char* text) {
+  static char buffer[8192];
   size_t size = unescape(text);
-  while (write_to(1, text, size)) {
+  size_t filled = 0;
+  while (size > 0 && filled + size <= sizeof buffer) {
+    memcpy(buffer + filled, text, size);
+    filled += size;
+  }
+  while (write_to(1, buffer, filled)) {
   }
 }
 

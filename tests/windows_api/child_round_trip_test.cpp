@@ -159,10 +159,17 @@ TEST(ChildRoundTrip, ConcurrentStartsLeakNoPipeEndIntoAnotherChild) {
   }
 }
 
-TEST(ChildRoundTrip, SystemErrorTextsAreTheSystemsMessagesInUtf8) {
-  EXPECT_EQ(system_error_text(ERROR_FILE_NOT_FOUND),
-            "The system cannot find the file specified. (os error 2)");
-  EXPECT_EQ(system_error_text(ERROR_ACCESS_DENIED), "Access is denied. (os error 5)");
+// The wording is the system's (wine's differs from Windows'); the form is ours.
+TEST(ChildRoundTrip, SystemErrorTextsAreOneLineOfTheSystemsMessageAndTheCode) {
+  for (const DWORD code : {ERROR_FILE_NOT_FOUND, ERROR_ACCESS_DENIED, ERROR_NO_DATA}) {
+    const std::string text = system_error_text(static_cast<int>(code));
+    const std::string tail = " (os error " + std::to_string(code) + ")";
+    ASSERT_GT(text.size(), tail.size() + 1) << text;
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+    EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos) << text;
+    EXPECT_NE(text[text.size() - tail.size() - 1], ' ') << text;
+  }
+  EXPECT_EQ(system_error_text(0x7FFFFFFF), "Unknown error (os error 2147483647)");
 }
 
 }  // namespace
