@@ -3,14 +3,13 @@
 // missing-runtime path of web view creation.
 #include "platform/win32/win32_window_system.h"
 
-#include "platform/win32/win32_window.h"
-
 #include <gtest/gtest.h>
 
 #include <thread>
 
 #include "base/latch.h"
 #include "base/windows_text.h"
+#include "platform/win32/win32_window.h"
 #include "webhost/runtime_dialog.h"
 
 namespace platform::win32 {
