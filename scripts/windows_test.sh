@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Cross-builds the portable core's unit tests for Windows with mingw-w64 and runs them under
-# wine through ctest. Builds only the libraries and the unit-test programs, at -O1 without
-# debug information, and prints the step's wall time. Skipped, with a line saying so, when
-# wine is not installed (scripts/setup.sh installs it where it can).
+# Cross-builds the program and the portable core's unit tests for Windows with mingw-w64 and
+# runs them under wine through ctest, inside a virtual display, at -O1 without debug
+# information, and prints the step's wall time. Skipped, with a line saying so, when wine is
+# not installed (scripts/setup.sh installs it where it can).
 #   scripts/windows_test.sh [BUILD_DIR]   (default build-windows)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -33,7 +33,10 @@ phase_done "building"
 # The wine prefix is made once, before the tests, so that no test waits for it.
 cmake/windows/wine_run.sh cmd /c exit
 phase_done "preparing wine"
-ctest --test-dir "$build" --output-on-failure -j 2
+# Wine draws windows on X: the tests share one virtual display. A test that hangs fails after
+# ten minutes instead of stalling the run.
+xvfb-run -a -s "-screen 0 1280x1024x24" \
+  ctest --test-dir "$build" --output-on-failure -j 2 --timeout 600
 phase_done "testing"
 
 echo "== Windows step took $(( $(date +%s) - start )) s"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "webhost/take_labelled.h"
+#include "webhost/window_state_record.h"
 
 namespace platform::headless {
 
@@ -36,63 +37,9 @@ WindowState initial_state(const webhost::WindowAttributes& a) {
   state.fullscreen = a.fullscreen;
   state.maximized = a.maximized;
   state.focused = a.focus && a.visible;
-  state.decorated = a.decorations;
-  state.resizable = a.resizable;
-  state.maximizable = a.maximizable;
-  state.minimizable = a.minimizable;
-  state.closable = a.closable;
-  state.visible = a.visible;
-  state.always_on_top = a.always_on_top;
-  state.always_on_bottom = a.always_on_bottom;
-  state.skip_taskbar = a.skip_taskbar;
-  state.focusable = a.focusable;
-  state.visible_on_all_workspaces = a.visible_on_all_workspaces;
-  state.content_protected = a.content_protected;
-  state.shadow = a.shadow;
-  state.title_bar_style = a.title_bar_style;
-  state.theme = a.theme.value_or(webhost::Theme::Light);
-  state.background_color = a.background_color;
+  webhost::record_settings(a, state);
   return state;
 }
-
-// A setting that the state snapshot shows as it was set.
-template <auto From, auto To>
-void copy_if_set(const WindowChange& change, WindowState& state) {
-  if (const auto& value = change.*From) state.*To = *value;
-}
-
-using StateCopy = void (*)(const WindowChange&, WindowState&);
-constexpr StateCopy kStateCopies[] = {
-    &copy_if_set<&WindowChange::title, &WindowState::title>,
-    &copy_if_set<&WindowChange::inner_size, &WindowState::inner_size>,
-    &copy_if_set<&WindowChange::inner_size, &WindowState::outer_size>,
-    &copy_if_set<&WindowChange::outer_position, &WindowState::outer_position>,
-    &copy_if_set<&WindowChange::outer_position, &WindowState::inner_position>,
-    &copy_if_set<&WindowChange::fullscreen, &WindowState::fullscreen>,
-    &copy_if_set<&WindowChange::minimized, &WindowState::minimized>,
-    &copy_if_set<&WindowChange::maximized, &WindowState::maximized>,
-    &copy_if_set<&WindowChange::decorated, &WindowState::decorated>,
-    &copy_if_set<&WindowChange::resizable, &WindowState::resizable>,
-    &copy_if_set<&WindowChange::maximizable, &WindowState::maximizable>,
-    &copy_if_set<&WindowChange::minimizable, &WindowState::minimizable>,
-    &copy_if_set<&WindowChange::closable, &WindowState::closable>,
-    &copy_if_set<&WindowChange::visible, &WindowState::visible>,
-    &copy_if_set<&WindowChange::enabled, &WindowState::enabled>,
-    &copy_if_set<&WindowChange::always_on_top, &WindowState::always_on_top>,
-    &copy_if_set<&WindowChange::always_on_bottom, &WindowState::always_on_bottom>,
-    &copy_if_set<&WindowChange::skip_taskbar, &WindowState::skip_taskbar>,
-    &copy_if_set<&WindowChange::focusable, &WindowState::focusable>,
-    &copy_if_set<&WindowChange::visible_on_all_workspaces, &WindowState::visible_on_all_workspaces>,
-    &copy_if_set<&WindowChange::content_protected, &WindowState::content_protected>,
-    &copy_if_set<&WindowChange::shadow, &WindowState::shadow>,
-    &copy_if_set<&WindowChange::ignore_cursor_events, &WindowState::ignore_cursor_events>,
-    &copy_if_set<&WindowChange::cursor_grab, &WindowState::cursor_grab>,
-    &copy_if_set<&WindowChange::cursor_visible, &WindowState::cursor_visible>,
-    &copy_if_set<&WindowChange::cursor_icon, &WindowState::cursor_icon>,
-    &copy_if_set<&WindowChange::title_bar_style, &WindowState::title_bar_style>,
-    &copy_if_set<&WindowChange::background_color, &WindowState::background_color>,
-    &copy_if_set<&WindowChange::constraints, &WindowState::constraints>,
-};
 
 // The fake desktop: one display without a taskbar.
 webhost::Monitor desktop_monitor() {
@@ -142,7 +89,7 @@ HeadlessWindow::HeadlessWindow(HeadlessWindowSystem& system, webhost::WindowAttr
 
 base::Status HeadlessWindow::apply(const WindowChange& change) {
   applied_.push_back(change);
-  for (StateCopy copy : kStateCopies) copy(change, state_);
+  webhost::record_change(change, state_);
   if (change.min_inner_size) {
     min_size_ = *change.min_inner_size;
     state_.constraints.min_width = min_size_ ? std::optional(min_size_->width) : std::nullopt;

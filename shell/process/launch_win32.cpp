@@ -21,13 +21,16 @@
 #include <utility>
 #include <vector>
 
+#include "base/windows_text.h"
 #include "shell/process/launch.h"
-#include "shell/process/wide_text_win32.h"
 #include "shell/process/windows_command_line.h"
 
 namespace shell::process {
 
 namespace {
+
+using base::utf8_text;
+using base::wide_text;
 
 // The exit code a child ended by terminate reports.
 constexpr UINT kTerminatedExitCode = 1;

@@ -1,0 +1,393 @@
+#include "platform/win32/win32_window.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/windows_text.h"
+#include "platform/win32/rgba_icon.h"
+#include "platform/win32/system_function.h"
+#include "platform/win32/win32_window_system.h"
+#include "webhost/window_state_record.h"
+
+namespace platform::win32 {
+
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"VelmoraWindow";
+constexpr double kDefaultDpi = 96;
+
+// The scale of the system's DPI, and of a monitor's where the system can tell.
+double system_scale() {
+  using GetDpi = UINT(WINAPI*)();
+  static const auto get = system_function<GetDpi>(L"user32.dll", "GetDpiForSystem");
+  return (get ? get() : kDefaultDpi) / kDefaultDpi;
+}
+
+double monitor_scale(HMONITOR monitor) {
+  using GetDpi = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+  static const auto get = system_function<GetDpi>(L"shcore.dll", "GetDpiForMonitor");
+  UINT x = 0, y = 0;
+  if (get && SUCCEEDED(get(monitor, 0, &x, &y)) && x) return x / kDefaultDpi;
+  return system_scale();
+}
+
+std::int32_t physical(double logical, double scale) {
+  return static_cast<std::int32_t>(std::lround(logical * scale));
+}
+
+webhost::PhysicalSize size_of(const RECT& rect) {
+  return {static_cast<std::uint32_t>(std::max<LONG>(0, rect.right - rect.left)),
+          static_cast<std::uint32_t>(std::max<LONG>(0, rect.bottom - rect.top))};
+}
+
+std::optional<webhost::Monitor> describe(HMONITOR handle) {
+  MONITORINFOEXW info{};
+  info.cbSize = sizeof(info);
+  if (!handle || !GetMonitorInfoW(handle, &info)) return std::nullopt;
+  webhost::Monitor monitor;
+  monitor.name = base::utf8_text(info.szDevice);
+  monitor.size = size_of(info.rcMonitor);
+  monitor.position = {info.rcMonitor.left, info.rcMonitor.top};
+  monitor.work_area_size = size_of(info.rcWork);
+  monitor.work_area_position = {info.rcWork.left, info.rcWork.top};
+  monitor.scale_factor = monitor_scale(handle);
+  return monitor;
+}
+
+BOOL CALLBACK collect_monitor(HMONITOR handle, HDC, LPRECT, LPARAM data) {
+  auto* monitors = reinterpret_cast<std::vector<webhost::Monitor>*>(data);
+  if (auto monitor = describe(handle)) monitors->push_back(std::move(*monitor));
+  return TRUE;
+}
+
+// A style bit that is on exactly when `on`.
+DWORD with_bit(DWORD style, DWORD bit, bool on) {
+  return on ? style | bit : style & ~bit;
+}
+
+}  // namespace
+
+base::Status Win32Window::register_class() {
+  WNDCLASSEXW window_class{};
+  window_class.cbSize = sizeof(window_class);
+  window_class.lpfnWndProc = &Win32Window::window_proc;
+  window_class.hInstance = GetModuleHandleW(nullptr);
+  window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+  window_class.lpszClassName = kWindowClass;
+  if (!RegisterClassExW(&window_class) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+    return base::fail("cannot register the window class");
+  }
+  return {};
+}
+
+Win32Window::Win32Window(Win32WindowSystem& system, const webhost::WindowAttributes& attributes)
+    : system_(system), attributes_(attributes) {
+  webhost::record_settings(attributes_, recorded_);
+}
+
+Win32Window::~Win32Window() {
+  if (hwnd_) {
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+    DestroyWindow(hwnd_);
+  }
+  if (icon_) DestroyIcon(icon_);
+}
+
+DWORD Win32Window::style() const {
+  DWORD style = WS_CLIPCHILDREN;
+  style |= recorded_.decorated ? WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU : WS_POPUP;
+  style = with_bit(style, WS_THICKFRAME, recorded_.resizable);
+  style = with_bit(style, WS_MAXIMIZEBOX, recorded_.resizable && recorded_.maximizable);
+  style = with_bit(style, WS_MINIMIZEBOX, recorded_.minimizable);
+  return style;
+}
+
+base::Status Win32Window::create(HWND owner, const webhost::RgbaImage& icon) {
+  const double scale = system_scale();
+  const auto& a = attributes_;
+  auto& limits = recorded_.constraints;
+  if (a.min_width) limits.min_width = physical(*a.min_width, scale);
+  if (a.min_height) limits.min_height = physical(*a.min_height, scale);
+  if (a.max_width) limits.max_width = physical(*a.max_width, scale);
+  if (a.max_height) limits.max_height = physical(*a.max_height, scale);
+  RECT frame{0, 0, physical(a.width, scale), physical(a.height, scale)};
+  const DWORD ex_style = a.skip_taskbar ? WS_EX_TOOLWINDOW : 0;
+  AdjustWindowRectEx(&frame, style(), FALSE, ex_style);
+  const bool placed = a.x && a.y && !a.center;
+  hwnd_ =
+      CreateWindowExW(ex_style, kWindowClass, base::wide_text(a.title).c_str(), style(),
+                      placed ? physical(*a.x, scale) : CW_USEDEFAULT,
+                      placed ? physical(*a.y, scale) : CW_USEDEFAULT, frame.right - frame.left,
+                      frame.bottom - frame.top, owner, nullptr, GetModuleHandleW(nullptr), this);
+  if (!hwnd_) return base::fail("cannot create the window " + a.label);
+  if (a.center) centre();
+  apply_icon(icon);
+  webhost::WindowChange settings;
+  settings.closable = a.closable;
+  if (a.always_on_top) settings.always_on_top = true;
+  if (auto applied = apply(settings); !applied) return applied;
+  if (a.visible) {
+    ShowWindow(hwnd_, a.maximized ? SW_SHOWMAXIMIZED : a.focus ? SW_SHOW : SW_SHOWNOACTIVATE);
+  }
+  return {};
+}
+
+LRESULT CALLBACK Win32Window::window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    auto* self =
+        static_cast<Win32Window*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+    self->hwnd_ = hwnd;
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  }
+  auto* self = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (!self) return DefWindowProcW(hwnd, message, wparam, lparam);
+  if (message == WM_NCDESTROY) {
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    self->hwnd_ = nullptr;
+    // Frees the window: nothing of it is touched after this.
+    self->system_.window_destroyed(self);
+    return DefWindowProcW(hwnd, message, wparam, lparam);
+  }
+  return self->handle(message, wparam, lparam);
+}
+
+LRESULT Win32Window::handle(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_CLOSE:
+      report(webhost::WindowEvent::Kind::CloseRequested);
+      return 0;
+    case WM_DESTROY:
+      while (!webviews_.empty()) close_webview(webviews_.back()->label());
+      report(webhost::WindowEvent::Kind::Destroyed);
+      return 0;
+    case WM_SIZE:
+      if (wparam != SIZE_MINIMIZED) report(webhost::WindowEvent::Kind::Resized);
+      return 0;
+    case WM_MOVE:
+      report(webhost::WindowEvent::Kind::Moved);
+      return 0;
+    case WM_SETFOCUS:
+      report(webhost::WindowEvent::Kind::Focused);
+      return 0;
+    case WM_KILLFOCUS:
+      report(webhost::WindowEvent::Kind::Blurred);
+      return 0;
+    case WM_DPICHANGED: {
+      const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
+      SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top,
+                   suggested->right - suggested->left, suggested->bottom - suggested->top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      report(webhost::WindowEvent::Kind::ScaleChanged);
+      return 0;
+    }
+    case WM_GETMINMAXINFO:
+      limit_size(*reinterpret_cast<MINMAXINFO*>(lparam));
+      return 0;
+    default:
+      return DefWindowProcW(hwnd_, message, wparam, lparam);
+  }
+}
+
+void Win32Window::report(webhost::WindowEvent::Kind kind) {
+  const webhost::WindowState now = state();
+  webhost::WindowEvent event{kind, attributes_.label};
+  event.width = now.inner_size.width;
+  event.height = now.inner_size.height;
+  event.x = now.outer_position.x;
+  event.y = now.outer_position.y;
+  event.scale_factor = now.scale_factor;
+  const bool keep_open = system_.report(event);
+  if (kind == webhost::WindowEvent::Kind::CloseRequested && !keep_open) destroy();
+}
+
+double Win32Window::scale_factor() const {
+  return monitor_scale(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTONEAREST));
+}
+
+webhost::WindowState Win32Window::state() const {
+  webhost::WindowState state = recorded_;
+  if (!hwnd_) return state;
+  const int length = GetWindowTextLengthW(hwnd_);
+  std::wstring title(static_cast<size_t>(length) + 1, L'\0');
+  title.resize(static_cast<size_t>(GetWindowTextW(hwnd_, title.data(), length + 1)));
+  state.title = base::utf8_text(title);
+  RECT outer{}, client{};
+  GetWindowRect(hwnd_, &outer);
+  GetClientRect(hwnd_, &client);
+  POINT origin{0, 0};
+  ClientToScreen(hwnd_, &origin);
+  state.outer_position = {outer.left, outer.top};
+  state.outer_size = size_of(outer);
+  state.inner_position = {origin.x, origin.y};
+  state.inner_size = size_of(client);
+  state.scale_factor = scale_factor();
+  state.minimized = IsIconic(hwnd_);
+  state.maximized = IsZoomed(hwnd_);
+  state.visible = IsWindowVisible(hwnd_);
+  state.enabled = IsWindowEnabled(hwnd_);
+  state.focused = GetForegroundWindow() == hwnd_;
+  return state;
+}
+
+base::Status Win32Window::apply(const webhost::WindowChange& change) {
+  webhost::record_change(change, recorded_);
+  auto& limits = recorded_.constraints;
+  if (change.min_inner_size) {
+    limits.min_width =
+        *change.min_inner_size ? std::optional((*change.min_inner_size)->width) : std::nullopt;
+    limits.min_height =
+        *change.min_inner_size ? std::optional((*change.min_inner_size)->height) : std::nullopt;
+  }
+  if (change.max_inner_size) {
+    limits.max_width =
+        *change.max_inner_size ? std::optional((*change.max_inner_size)->width) : std::nullopt;
+    limits.max_height =
+        *change.max_inner_size ? std::optional((*change.max_inner_size)->height) : std::nullopt;
+  }
+  if (change.title) SetWindowTextW(hwnd_, base::wide_text(*change.title).c_str());
+  if (change.decorated || change.resizable || change.maximizable || change.minimizable) {
+    apply_style();
+  }
+  if (change.closable) {
+    EnableMenuItem(GetSystemMenu(hwnd_, FALSE), SC_CLOSE,
+                   MF_BYCOMMAND | (*change.closable ? MF_ENABLED : MF_GRAYED));
+  }
+  if (change.always_on_top) {
+    SetWindowPos(hwnd_, *change.always_on_top ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+  if (change.icon) apply_icon(*change.icon);
+  apply_geometry(change);
+  apply_show_states(change);
+  if (change.center) centre();
+  if (change.focus) {
+    SetForegroundWindow(hwnd_);
+    SetFocus(hwnd_);
+  }
+  return {};
+}
+
+void Win32Window::apply_style() {
+  const auto current = static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE));
+  const DWORD kept = current & (WS_VISIBLE | WS_DISABLED | WS_MINIMIZE | WS_MAXIMIZE);
+  SetWindowLongPtrW(hwnd_, GWL_STYLE, static_cast<LONG_PTR>(style() | kept));
+  SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+void Win32Window::apply_geometry(const webhost::WindowChange& change) {
+  if (change.inner_size) {
+    RECT frame{0, 0, static_cast<LONG>(change.inner_size->width),
+               static_cast<LONG>(change.inner_size->height)};
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)));
+    SetWindowPos(hwnd_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  if (change.outer_position) {
+    SetWindowPos(hwnd_, nullptr, change.outer_position->x, change.outer_position->y, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
+void Win32Window::apply_show_states(const webhost::WindowChange& change) {
+  if (change.visible) ShowWindow(hwnd_, *change.visible ? SW_SHOW : SW_HIDE);
+  if (change.minimized) ShowWindow(hwnd_, *change.minimized ? SW_MINIMIZE : SW_RESTORE);
+  if (change.maximized) ShowWindow(hwnd_, *change.maximized ? SW_MAXIMIZE : SW_RESTORE);
+  if (change.enabled) EnableWindow(hwnd_, *change.enabled);
+}
+
+void Win32Window::apply_icon(const webhost::RgbaImage& image) {
+  HICON icon = icon_from_rgba(image);
+  if (!icon) return;
+  SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+  SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+  if (icon_) DestroyIcon(icon_);
+  icon_ = icon;
+}
+
+// The size limits are kept for the client area; the system asks for the frame's.
+void Win32Window::limit_size(MINMAXINFO& limits) const {
+  RECT frame{0, 0, 0, 0};
+  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)));
+  const LONG extra_width = frame.right - frame.left;
+  const LONG extra_height = frame.bottom - frame.top;
+  const auto& c = recorded_.constraints;
+  if (c.min_width) limits.ptMinTrackSize.x = static_cast<LONG>(*c.min_width) + extra_width;
+  if (c.min_height) limits.ptMinTrackSize.y = static_cast<LONG>(*c.min_height) + extra_height;
+  if (c.max_width) limits.ptMaxTrackSize.x = static_cast<LONG>(*c.max_width) + extra_width;
+  if (c.max_height) limits.ptMaxTrackSize.y = static_cast<LONG>(*c.max_height) + extra_height;
+}
+
+// Moves the window to the centre of the work area of the monitor it is on.
+void Win32Window::centre() {
+  const auto monitor = describe(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTOPRIMARY));
+  if (!monitor) return;
+  RECT outer{};
+  GetWindowRect(hwnd_, &outer);
+  const webhost::PhysicalSize size = size_of(outer);
+  const auto offset = [](std::uint32_t area, std::uint32_t window) {
+    return static_cast<std::int32_t>(area - std::min(area, window)) / 2;
+  };
+  SetWindowPos(hwnd_, nullptr,
+               monitor->work_area_position.x + offset(monitor->work_area_size.width, size.width),
+               monitor->work_area_position.y + offset(monitor->work_area_size.height, size.height),
+               0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32Window::request_close() {
+  PostMessageW(hwnd_, WM_CLOSE, 0, 0);
+}
+
+void Win32Window::destroy() {
+  if (hwnd_) DestroyWindow(hwnd_);
+}
+
+base::Result<webhost::Webview*> Win32Window::create_webview(
+    const webhost::WindowAttributes& attributes, webhost::WebviewSpec spec,
+    std::optional<webhost::WebviewBounds>) {
+  auto created = system_.create_webview(hwnd_, attributes, std::move(spec));
+  if (!created) return created.error();
+  webviews_.push_back(std::move(*created));
+  return webviews_.back().get();
+}
+
+void Win32Window::close_webview(std::string_view label) {
+  auto found = std::find_if(webviews_.begin(), webviews_.end(),
+                            [&](const auto& view) { return view->label() == label; });
+  if (found == webviews_.end()) return;
+  system_.report_webview_destroyed(std::string(label));
+  webviews_.erase(found);
+}
+
+base::Status Win32Window::adopt_webview(webhost::Window& from, std::string_view label) {
+  auto* source = dynamic_cast<Win32Window*>(&from);
+  const bool held = source && std::any_of(source->webviews_.begin(), source->webviews_.end(),
+                                          [&](const auto& view) { return view->label() == label; });
+  if (!held) return base::fail("the window " + from.label() + " holds no such web view");
+  return base::fail("this build cannot move a web view to another window");
+}
+
+std::vector<webhost::Monitor> Win32Window::monitors() const {
+  std::vector<webhost::Monitor> monitors;
+  EnumDisplayMonitors(nullptr, nullptr, &collect_monitor, reinterpret_cast<LPARAM>(&monitors));
+  return monitors;
+}
+
+std::optional<webhost::Monitor> Win32Window::current_monitor() const {
+  return describe(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTONULL));
+}
+
+std::optional<webhost::Monitor> Win32Window::primary_monitor() const {
+  return describe(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY));
+}
+
+webhost::PhysicalPoint Win32Window::cursor_position() const {
+  POINT point{};
+  GetCursorPos(&point);
+  return {static_cast<double>(point.x), static_cast<double>(point.y)};
+}
+
+}  // namespace platform::win32

@@ -1,0 +1,189 @@
+// The Win32 window system against the real Windows API (under wine with a virtual display):
+// window creation from attributes, changes read back, posted tasks, closing, and the
+// missing-runtime path of web view creation.
+#include "platform/win32/win32_window_system.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "base/latch.h"
+#include "base/windows_text.h"
+#include "platform/win32/win32_window.h"
+#include "webhost/runtime_dialog.h"
+
+namespace platform::win32 {
+namespace {
+
+struct NoRuntime final : webhost::RuntimeSources {
+  std::optional<std::string> environment(std::string_view) const override { return {}; }
+  std::optional<std::string> registry_value(webhost::RegistryRoot, std::string_view,
+                                            std::string_view) const override {
+    return {};
+  }
+  bool file_exists(std::string_view) const override { return false; }
+};
+
+// Runs `on_ready` when the loop starts and records the events; the loop ends with the last
+// window as the application's does.
+struct Handler final : webhost::LoopHandler {
+  std::function<void()> ready;
+  std::vector<webhost::WindowEvent::Kind> events;
+  bool keep_open = false;
+  bool exited = false;
+  void on_ready() override { ready(); }
+  bool on_window_event(const webhost::WindowEvent& event) override {
+    events.push_back(event.kind);
+    return event.kind == webhost::WindowEvent::Kind::CloseRequested && keep_open;
+  }
+  void on_exit() override { exited = true; }
+};
+
+std::unique_ptr<Win32WindowSystem> open_system() {
+  auto system = Win32WindowSystem::open_with({std::make_shared<NoRuntime>(), nullptr});
+  EXPECT_TRUE(system) << system.message();
+  return std::move(*system);
+}
+
+webhost::WindowAttributes main_window() {
+  webhost::WindowAttributes attributes;
+  attributes.title = "Velmora";
+  attributes.width = 640;
+  attributes.height = 480;
+  attributes.min_width = 400;
+  attributes.min_height = 300;
+  attributes.center = true;
+  return attributes;
+}
+
+int count(const std::vector<webhost::WindowEvent::Kind>& events, webhost::WindowEvent::Kind kind) {
+  return static_cast<int>(std::count(events.begin(), events.end(), kind));
+}
+
+TEST(Win32WindowSystemTest, CreatesTheWindowFromItsAttributes) {
+  auto system = open_system();
+  Handler handler;
+  webhost::WindowState created, changed;
+  std::optional<webhost::Monitor> primary;
+  handler.ready = [&] {
+    auto window = system->create_window(main_window(), {});
+    ASSERT_TRUE(window) << window.message();
+    created = (*window)->state();
+    primary = (*window)->primary_monitor();
+    webhost::WindowChange change;
+    change.title = "Zürich 日本";
+    change.inner_size = webhost::PhysicalSize{500, 350};
+    change.skip_taskbar = true;
+    ASSERT_TRUE((*window)->apply(change));
+    changed = (*window)->state();
+    (*window)->request_close();
+  };
+  EXPECT_EQ(system->run(handler), 0);
+  EXPECT_TRUE(handler.exited);
+
+  EXPECT_EQ(created.title, "Velmora");
+  EXPECT_EQ(created.inner_size, (webhost::PhysicalSize{640, 480}));
+  EXPECT_EQ(created.constraints.min_width, 400u);
+  EXPECT_TRUE(created.visible);
+  ASSERT_TRUE(primary);
+  // Centred on the primary monitor's work area.
+  const auto& area = primary->work_area_size;
+  EXPECT_NEAR(created.outer_position.x,
+              primary->work_area_position.x + (int(area.width) - int(created.outer_size.width)) / 2,
+              1);
+  EXPECT_NEAR(
+      created.outer_position.y,
+      primary->work_area_position.y + (int(area.height) - int(created.outer_size.height)) / 2, 1);
+  EXPECT_EQ(changed.title, "Zürich 日本");
+  EXPECT_EQ(changed.inner_size, (webhost::PhysicalSize{500, 350}));
+  EXPECT_TRUE(changed.skip_taskbar);
+  EXPECT_EQ(count(handler.events, webhost::WindowEvent::Kind::CloseRequested), 1);
+  EXPECT_EQ(count(handler.events, webhost::WindowEvent::Kind::Destroyed), 1);
+}
+
+TEST(Win32WindowSystemTest, AKeptCloseRequestLeavesTheWindowOpen) {
+  auto system = open_system();
+  Handler handler;
+  handler.keep_open = true;
+  handler.ready = [&] {
+    auto window = system->create_window(main_window(), {});
+    ASSERT_TRUE(window);
+    (*window)->request_close();
+    system->post([&, w = *window] {
+      EXPECT_EQ(count(handler.events, webhost::WindowEvent::Kind::Destroyed), 0);
+      EXPECT_EQ(system->find("main"), w);
+      w->destroy();
+    });
+  };
+  EXPECT_EQ(system->run(handler), 0);
+  EXPECT_EQ(count(handler.events, webhost::WindowEvent::Kind::CloseRequested), 1);
+  EXPECT_EQ(count(handler.events, webhost::WindowEvent::Kind::Destroyed), 1);
+}
+
+TEST(Win32WindowSystemTest, PostedTasksRunInOrderOnTheLoopThread) {
+  auto system = open_system();
+  Handler handler;
+  std::vector<int> order;
+  const auto loop_thread = std::this_thread::get_id();
+  system->post([&] { order.push_back(0); });  // before the loop runs
+  handler.ready = [&] {
+    auto window = system->create_window(main_window(), {});
+    ASSERT_TRUE(window);
+    base::Latch posted(1);
+    std::thread worker([&] {
+      for (int i = 1; i <= 100; ++i) {
+        system->post([&, i] {
+          EXPECT_EQ(std::this_thread::get_id(), loop_thread);
+          order.push_back(i);
+        });
+      }
+      posted.count_down();
+    });
+    posted.wait();
+    worker.join();
+    bool inline_run = false;
+    system->post([&] { inline_run = true; });
+    EXPECT_FALSE(inline_run);  // never inside the call
+    system->post([w = *window] { w->destroy(); });
+  };
+  EXPECT_EQ(system->run(handler), 0);
+  ASSERT_EQ(order.size(), 101u);
+  for (int i = 0; i <= 100; ++i) EXPECT_EQ(order[static_cast<size_t>(i)], i);
+}
+
+// Without a runtime, creating a web view shows the missing-runtime dialog and fails once it is
+// dismissed. A helper thread finds the dialog by its title and presses OK.
+TEST(Win32WindowSystemTest, MissingRuntimeShowsTheDialogAndFails) {
+  auto system = open_system();
+  Handler handler;
+  std::optional<std::string> failure;
+  std::wstring dialog_text;
+  handler.ready = [&] {
+    auto window = system->create_window(main_window(), {});
+    ASSERT_TRUE(window);
+    std::thread dismisser([&] {
+      HWND dialog = nullptr;
+      for (int tries = 0; tries < 1200 && !dialog; ++tries) {  // up to two minutes
+        dialog = FindWindowW(nullptr, L"Error");
+        if (!dialog) Sleep(100);
+      }
+      if (!dialog) return;
+      std::wstring title(64, L'\0');
+      title.resize(static_cast<size_t>(GetWindowTextW(dialog, title.data(), 64)));
+      dialog_text = title;
+      PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
+    webhost::WebviewSpec spec;
+    spec.label = "main";
+    auto created = (*window)->create_webview(main_window(), spec, std::nullopt);
+    dismisser.join();
+    if (!created) failure = created.message();
+    (*window)->destroy();
+  };
+  EXPECT_EQ(system->run(handler), 0);
+  EXPECT_EQ(base::utf8_text(dialog_text), "Error");
+  EXPECT_EQ(failure, std::string(webhost::kMissingRuntimeError));
+}
+
+}  // namespace
+}  // namespace platform::win32
