@@ -6,6 +6,7 @@
 #include "bridge/page_scripts.h"
 #include "commands/families.h"
 #include "webhost/platform_profile.h"
+#include "webhost/runtime_dialog.h"
 
 namespace app {
 
@@ -164,7 +165,7 @@ base::Status Application::attach_webview(webhost::Window& window,
   auto webview = window.create_webview(attributes, std::move(spec).value(), bounds);
   if (!webview) {
     bridge_->close_slot(label);
-    return base::fail("runtime error: failed to create webview: " + webview.message());
+    return base::fail(webhost::webview_creation_error(webview.message()));
   }
   registry_.add_webview(window_label, **webview, !bounds.has_value());
   slot->attach(*webview);

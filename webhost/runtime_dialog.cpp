@@ -15,6 +15,11 @@ std::string link_to(std::string_view address) {
 
 }  // namespace
 
+std::string webview_creation_error(std::string_view failure) {
+  const std::string_view kind = failure == kMissingRuntimeError ? "" : "failed to create webview: ";
+  return "runtime error: " + std::string(kind) + std::string(failure);
+}
+
 std::string TaskDialog::content() const {
   std::string text;
   for (const auto& line : content_lines) {

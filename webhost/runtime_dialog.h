@@ -12,6 +12,10 @@ namespace webhost {
 
 inline constexpr std::string_view kMissingRuntimeError =
     "Could not find the webview runtime, make sure it is installed";
+// The display text of a failed web view creation: "runtime error: " before the missing-runtime
+// text as it stands, or before "failed to create webview: " and any other failure's text.
+std::string webview_creation_error(std::string_view failure);
+
 inline constexpr std::string_view kRuntimeDownloadPage =
     "https://developer.microsoft.com/en-us/microsoft-edge/webview2/";
 

@@ -26,6 +26,15 @@ TEST(RuntimeDialogTest, MissingRuntimeFailureText) {
   EXPECT_EQ(kMissingRuntimeError, "Could not find the webview runtime, make sure it is installed");
 }
 
+TEST(RuntimeDialogTest, WebviewCreationErrorTexts) {
+  EXPECT_EQ(webview_creation_error(kMissingRuntimeError),
+            "runtime error: Could not find the webview runtime, make sure it is installed")
+      << "the missing runtime is named as it stands";
+  EXPECT_EQ(webview_creation_error("Permission denied (os error 13)"),
+            "runtime error: failed to create webview: Permission denied (os error 13)")
+      << "any other failure is a failed creation";
+}
+
 TEST(RuntimeDialogTest, DpiAwarenessFallbackOrder) {
   EXPECT_EQ(kDpiAwarenessOrder,
             (std::array{DpiAwarenessStep::PerMonitorV2, DpiAwarenessStep::PerMonitor,

@@ -11,7 +11,8 @@ import tempfile
 import time
 import unittest
 
-FAILURE = "Failed to setup app: Could not find the webview runtime, make sure it is installed"
+FAILURE = ("Failed to setup app: runtime error: "
+           "Could not find the webview runtime, make sure it is installed")
 # Generous: wine's first start of a program on a loaded machine can take a minute.
 DIALOG_TIMEOUT = 180
 EXIT_TIMEOUT = 120

@@ -182,7 +182,7 @@ TEST(Win32WindowSystemTest, MissingRuntimeShowsTheDialogAndFails) {
   };
   EXPECT_EQ(system->run(handler), 0);
   EXPECT_EQ(base::utf8_text(dialog_text), "Error");
-  EXPECT_EQ(failure, std::string(webhost::kMissingRuntimeError));
+  EXPECT_EQ(failure, std::string(webhost::kMissingRuntimeError));  // the window layer's own text
 }
 
 }  // namespace
