@@ -10,4 +10,8 @@ namespace base {
 std::wstring wide_text(std::string_view utf8);
 std::string utf8_text(std::wstring_view wide);
 
+// The system's message for the error `code`, without its closing line break, + " (os error " +
+// code + ")".
+std::string windows_error_text(unsigned long code);
+
 }  // namespace base

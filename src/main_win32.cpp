@@ -3,9 +3,11 @@
 
 #include "app/startup.h"
 #include "base/thread.h"
+#include "platform/win32/shell_execute_opener.h"
 #include "platform/win32/win32_window_system.h"
 
 int main() {
   base::set_current_thread_name("main");
-  app::run_startup({.open_window_system = &platform::win32::Win32WindowSystem::open});
+  app::run_startup({.open_window_system = &platform::win32::Win32WindowSystem::open,
+                    .address_opener = platform::win32::ShellExecuteOpener::create()});
 }

@@ -17,20 +17,6 @@ namespace {
 using base::utf8_text;
 using base::wide_text;
 
-// The system's message for `code` + " (os error " + code + ")".
-std::string system_error_text(DWORD code) {
-  wchar_t* message = nullptr;
-  const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
-  std::wstring text = length > 0 ? std::wstring(message, length) : L"Unknown error";
-  LocalFree(message);
-  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) {
-    text.pop_back();
-  }
-  return utf8_text(text) + " (os error " + std::to_string(code) + ")";
-}
-
 bool names_folder(const std::string& address) {
   const DWORD attributes = GetFileAttributesW(wide_text(address).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -94,7 +80,7 @@ base::Status shell_execute(const webhost::ShellExecuteRequest& record) {
   info.lpClass = pointer_of(wide.class_name);
   info.nShow = record.show;
   ComApartment apartment;
-  if (!ShellExecuteExW(&info)) return base::fail(system_error_text(GetLastError()));
+  if (!ShellExecuteExW(&info)) return base::fail(base::windows_error_text(GetLastError()));
   return {};
 }
 

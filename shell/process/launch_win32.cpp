@@ -304,17 +304,7 @@ base::Result<PROCESS_INFORMATION> create_process(CreationText& text, ChildEnds& 
 }  // namespace
 
 std::string system_error_text(int code) {
-  wchar_t* message = nullptr;
-  const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
-  std::wstring text = length > 0 ? std::wstring(message, length) : L"Unknown error";
-  LocalFree(message);
-  // The system's messages end in a line break (and sometimes a space before it).
-  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) {
-    text.pop_back();
-  }
-  return utf8_text(text) + " (os error " + std::to_string(code) + ")";
+  return base::windows_error_text(static_cast<unsigned long>(code));
 }
 
 int broken_pipe_error() {

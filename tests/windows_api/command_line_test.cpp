@@ -9,21 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "base/windows_text.h"
 #include "shell/process/windows_command_line.h"
-#include "tests/windows_api/wide_text.h"
 
 namespace shell::process {
 namespace {
 
-using windows_api_test::utf8;
-using windows_api_test::wide;
-
 // The arguments after the program name, as the system splits `command_line`.
 std::vector<std::string> system_split(const std::string& command_line) {
   int count = 0;
-  LPWSTR* argv = CommandLineToArgvW(wide(command_line).c_str(), &count);
+  LPWSTR* argv = CommandLineToArgvW(base::wide_text(command_line).c_str(), &count);
   std::vector<std::string> args;
-  for (int i = 1; argv != nullptr && i < count; ++i) args.push_back(utf8(argv[i]));
+  for (int i = 1; argv != nullptr && i < count; ++i) args.push_back(base::utf8_text(argv[i]));
   LocalFree(argv);
   return args;
 }

@@ -11,30 +11,27 @@
 #include <string>
 #include <vector>
 
+#include "base/windows_text.h"
 #include "commands/path/lexical_path.h"
-#include "tests/windows_api/wide_text.h"
 
 namespace commands::path {
 namespace {
-
-using windows_api_test::utf8;
-using windows_api_test::wide;
 
 const LexicalPath windows(webhost::PathStyle::Windows);
 
 std::string full_path_name(const std::string& path) {
   wchar_t buffer[1024];
-  const DWORD length = GetFullPathNameW(wide(path).c_str(), 1024, buffer, nullptr);
+  const DWORD length = GetFullPathNameW(base::wide_text(path).c_str(), 1024, buffer, nullptr);
   if (length == 0 || length >= 1024) return "error " + std::to_string(GetLastError());
-  return utf8(std::wstring_view(buffer, length));
+  return base::utf8_text(std::wstring_view(buffer, length));
 }
 
 std::string canonicalized(const std::string& path) {
   wchar_t buffer[1024];
   const HRESULT result =
-      PathCchCanonicalizeEx(buffer, 1024, wide(path).c_str(), PATHCCH_ALLOW_LONG_PATHS);
+      PathCchCanonicalizeEx(buffer, 1024, base::wide_text(path).c_str(), PATHCCH_ALLOW_LONG_PATHS);
   if (FAILED(result)) return "error " + std::to_string(static_cast<unsigned long>(result));
-  return utf8(buffer);
+  return base::utf8_text(buffer);
 }
 
 struct Case {
@@ -81,7 +78,7 @@ TEST(WindowsPathRules, ResolveMatchesGetFullPathNameAgainstTheCurrentFolder) {
   const DWORD length = GetCurrentDirectoryW(1024, current);
   ASSERT_GT(length, 0u);
   ASSERT_LT(length, 1024u);
-  const std::string cwd = utf8(std::wstring_view(current, length));
+  const std::string cwd = base::utf8_text(std::wstring_view(current, length));
   const std::vector<Case> cases = {
       {"a\\b", "a relative path below the current folder"},
       {"..\\x", "a parent of the current folder"},
