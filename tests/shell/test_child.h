@@ -25,4 +25,14 @@ inline LaunchSpec child_steps(std::vector<std::string> steps, EnvironmentChange 
   return {test_child_path(), std::move(steps), std::nullopt, std::move(env)};
 }
 
+// The parts of what the child printed, each ended by a NUL character (its "args" step).
+inline std::vector<std::string> split_at_nul(const std::string& bytes) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (std::size_t end; (end = bytes.find('\0', start)) != std::string::npos; start = end + 1) {
+    parts.push_back(bytes.substr(start, end - start));
+  }
+  return parts;
+}
+
 }  // namespace shell::process::test_support

@@ -19,6 +19,7 @@ namespace shell::process {
 namespace {
 
 using namespace std::chrono_literals;
+using shell::process::test_support::split_at_nul;
 using test_support::child_steps;
 constexpr auto kPatience = 60s;
 
@@ -40,15 +41,6 @@ const std::vector<std::string> kAwkwardArguments = {
     "^&|<>%PATH%",
     "",
 };
-
-std::vector<std::string> split_at_nul(const std::string& bytes) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  for (std::size_t end; (end = bytes.find('\0', start)) != std::string::npos; start = end + 1) {
-    parts.push_back(bytes.substr(start, end - start));
-  }
-  return parts;
-}
 
 struct Finished {
   std::string out;

@@ -26,6 +26,7 @@ namespace platform::win32 {
 namespace {
 
 using namespace std::chrono_literals;
+using shell::process::test_support::split_at_nul;
 constexpr auto kPatience = 60s;
 
 // A file name of this run in the temporary folder.
@@ -44,15 +45,6 @@ std::optional<std::string> wait_for_file(const std::filesystem::path& path) {
   }
   std::ifstream file(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
-std::vector<std::string> split_at_nul(const std::string& bytes) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  for (std::size_t end; (end = bytes.find('\0', start)) != std::string::npos; start = end + 1) {
-    parts.push_back(bytes.substr(start, end - start));
-  }
-  return parts;
 }
 
 std::string quoted_parameters(const std::vector<std::string>& args) {
