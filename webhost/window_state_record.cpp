@@ -43,6 +43,13 @@ constexpr StateCopy kStateCopies[] = {
     &copy_if_set<&WindowChange::constraints, &WindowState::constraints>,
 };
 
+// A minimum or maximum inner size as two sides of the constraints; an empty size clears both.
+void record_size_limit(const std::optional<PhysicalSize>& size, std::optional<std::uint32_t>& width,
+                       std::optional<std::uint32_t>& height) {
+  width = size ? std::optional(size->width) : std::nullopt;
+  height = size ? std::optional(size->height) : std::nullopt;
+}
+
 }  // namespace
 
 void record_settings(const WindowAttributes& a, WindowState& state) {
@@ -66,6 +73,13 @@ void record_settings(const WindowAttributes& a, WindowState& state) {
 
 void record_change(const WindowChange& change, WindowState& state) {
   for (StateCopy copy : kStateCopies) copy(change, state);
+  auto& limits = state.constraints;
+  if (change.min_inner_size) {
+    record_size_limit(*change.min_inner_size, limits.min_width, limits.min_height);
+  }
+  if (change.max_inner_size) {
+    record_size_limit(*change.max_inner_size, limits.max_width, limits.max_height);
+  }
 }
 
 }  // namespace webhost

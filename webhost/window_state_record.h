@@ -13,7 +13,8 @@ namespace webhost {
 // background) into `state`; title, geometry and the show states are left as they are.
 void record_settings(const WindowAttributes& attributes, WindowState& state);
 
-// Copies every member `change` sets that the snapshot has into `state`.
+// Copies every member `change` sets that the snapshot has into `state`; a minimum or maximum
+// inner size becomes two sides of the size constraints.
 void record_change(const WindowChange& change, WindowState& state);
 
 }  // namespace webhost

@@ -90,16 +90,8 @@ HeadlessWindow::HeadlessWindow(HeadlessWindowSystem& system, webhost::WindowAttr
 base::Status HeadlessWindow::apply(const WindowChange& change) {
   applied_.push_back(change);
   webhost::record_change(change, state_);
-  if (change.min_inner_size) {
-    min_size_ = *change.min_inner_size;
-    state_.constraints.min_width = min_size_ ? std::optional(min_size_->width) : std::nullopt;
-    state_.constraints.min_height = min_size_ ? std::optional(min_size_->height) : std::nullopt;
-  }
-  if (change.max_inner_size) {
-    max_size_ = *change.max_inner_size;
-    state_.constraints.max_width = max_size_ ? std::optional(max_size_->width) : std::nullopt;
-    state_.constraints.max_height = max_size_ ? std::optional(max_size_->height) : std::nullopt;
-  }
+  if (change.min_inner_size) min_size_ = *change.min_inner_size;
+  if (change.max_inner_size) max_size_ = *change.max_inner_size;
   if (change.theme) state_.theme = change.theme->value_or(webhost::Theme::Light);
   if (change.icon) icon_ = *change.icon;
   if (change.center) state_.inner_position = state_.outer_position = centred(state_.outer_size);

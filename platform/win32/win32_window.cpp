@@ -232,19 +232,6 @@ webhost::WindowState Win32Window::state() const {
 
 base::Status Win32Window::apply(const webhost::WindowChange& change) {
   webhost::record_change(change, recorded_);
-  auto& limits = recorded_.constraints;
-  if (change.min_inner_size) {
-    limits.min_width =
-        *change.min_inner_size ? std::optional((*change.min_inner_size)->width) : std::nullopt;
-    limits.min_height =
-        *change.min_inner_size ? std::optional((*change.min_inner_size)->height) : std::nullopt;
-  }
-  if (change.max_inner_size) {
-    limits.max_width =
-        *change.max_inner_size ? std::optional((*change.max_inner_size)->width) : std::nullopt;
-    limits.max_height =
-        *change.max_inner_size ? std::optional((*change.max_inner_size)->height) : std::nullopt;
-  }
   if (change.title) SetWindowTextW(hwnd_, base::wide_text(*change.title).c_str());
   if (change.decorated || change.resizable || change.maximizable || change.minimizable) {
     apply_style();
