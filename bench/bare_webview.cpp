@@ -1,7 +1,12 @@
 // The yardstick for the web view figures: a bare WebKitGTK window with nothing of the
-// bridge, loading one page. It offers the page one script message handler with reply,
-// window.webkit.messageHandlers.bare, which answers every message with the text "{}" at
-// once, the floor of a direct call. Its window closes when the page's title becomes "done".
+// bridge's calls, loading one page. It offers the page two ways to a script message handler
+// with reply that answers every message with the text "{}" at once:
+// - window.webkit.messageHandlers.bare, a handler in the page's own world, the floor of any
+//   round trip through the web view's message channel;
+// - window.ipc.postMessageWithReply, the bridge's own page shim and script-world forwarder
+//   (platform/gtk/post_message_scripts.h) in front of its handler, the floor of the direct
+//   path's transport: what the hop through the bridge's script world costs by itself.
+// Its window closes when the page's title becomes "done".
 //   bare_webview URL
 
 #include <gtk/gtk.h>
@@ -9,6 +14,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+
+#include "platform/gtk/post_message_scripts.h"
 
 namespace {
 
@@ -18,6 +26,29 @@ gboolean on_bare_message(WebKitUserContentManager*, JSCValue* value,
   webkit_script_message_reply_return_value(reply, answer);
   g_object_unref(answer);
   return TRUE;
+}
+
+// The bridge's shim in the page world and its forwarder in the script world, top frame only,
+// as the program installs them.
+void add_bridge_forwarding(WebKitUserContentManager* content) {
+  using namespace platform::gtk;
+  g_signal_connect(content, (std::string("script-message-with-reply-received::") +
+                             kReplyMessageHandler).c_str(),
+                   G_CALLBACK(on_bare_message), nullptr);
+  webkit_user_content_manager_register_script_message_handler_with_reply(
+      content, kReplyMessageHandler, kBridgeWorld);
+  const std::string shim = page_ipc_shim(true);
+  const std::string forwarder(kIsolatedForwarder);
+  WebKitUserScript* isolated = webkit_user_script_new_for_world(
+      forwarder.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kBridgeWorld, nullptr, nullptr);
+  WebKitUserScript* page =
+      webkit_user_script_new(shim.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, isolated);
+  webkit_user_content_manager_add_script(content, page);
+  webkit_user_script_unref(isolated);
+  webkit_user_script_unref(page);
 }
 
 void on_title(WebKitWebView* view, GParamSpec*, gpointer) {
@@ -37,6 +68,7 @@ int main(int argc, char** argv) {
   g_signal_connect(content, "script-message-with-reply-received::bare", G_CALLBACK(on_bare_message),
                    nullptr);
   webkit_user_content_manager_register_script_message_handler_with_reply(content, "bare", nullptr);
+  add_bridge_forwarding(content);
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);
   GtkWidget* view = webkit_web_view_new_with_user_content_manager(content);

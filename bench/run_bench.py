@@ -6,8 +6,9 @@ rounds.
 
 Floors: a bare fetch to a scheme handler that answers a constant of the same size (custom
 protocol and post-message answers), a bare WebKitGTK window whose reply handler answers a
-constant (direct calls; bench/bare_webview.cpp), and the same bare window's first paint of
-the same page (start-up).
+constant (direct calls; bench/bare_webview.cpp), reached from the page's own world and through
+the bridge's script-world forwarding, and the same bare window's first paint of the same page
+(start-up).
 
 usage: run_bench.py TEST_HOST BARE_WEBVIEW [--rounds N] [--peer] [--peer-dir DIR]
 """
@@ -73,14 +74,15 @@ def run_host(harness, server, page, direct_calls=True, report="bench", timeout=6
 
 def run_bare(server, bare_webview):
     """The bare web view on the paint page: its first paint after start (ms) and its
-    direct-call floor (round trips/s)."""
+    direct-call floors (round trips/s: "perSecond" from the page's world,
+    "scriptWorldPerSecond" through the bridge's script world)."""
     painted = server.count("painted") + 1
     floors = server.count("floor") + 1
     started = time.time() * 1000
     process = subprocess.Popen([bare_webview, server.page_url("paint.html?floor")])
     try:
         paint = server.wait_report("painted", timeout=120, count=painted)["at"] - started
-        floor = server.wait_report("floor", timeout=600, count=floors)["perSecond"]
+        floor = server.wait_report("floor", timeout=600, count=floors)
         process.wait(timeout=60)
     finally:
         if process.poll() is None:
@@ -110,7 +112,9 @@ def one_round(harness, server, options, peer_dir):
     painted = server.count("painted") + 1
     _, _, started = run_host(harness, server, "paint.html", report="painted")
     figures["paint_ms"] = server.reports["painted"][painted - 1]["at"] - started
-    figures["bare_paint_ms"], figures["direct_floor"] = run_bare(server, options.bare_webview)
+    figures["bare_paint_ms"], floors = run_bare(server, options.bare_webview)
+    figures["direct_floor"] = floors["perSecond"]
+    figures["direct_world_floor"] = floors["scriptWorldPerSecond"]
     if peer_dir:
         figures["peer"] = run_peer(peer_dir)
     return figures
@@ -145,6 +149,8 @@ def report(rounds, with_peer):
     direct = median(rounds, lambda r: r["direct"]["roundTrips"]["bridge"])
     line("  direct path (chosen on Linux)", direct, "/s", "floor (bare reply handler)",
          median(rounds, lambda r: r["direct_floor"]), 0.9)
+    line("  direct path (chosen on Linux)", direct, "/s", "floor behind the script world",
+         median(rounds, lambda r: r["direct_world_floor"]), 0.9)
     if with_peer:
         line("  direct path (chosen on Linux)", direct, "/s", "peer bound function", peer_small, 1.5)
     for name in ("custom protocol", "post-message"):
