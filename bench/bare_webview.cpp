@@ -32,9 +32,9 @@ gboolean on_bare_message(WebKitUserContentManager*, JSCValue* value,
 // as the program installs them.
 void add_bridge_forwarding(WebKitUserContentManager* content) {
   using namespace platform::gtk;
-  g_signal_connect(content, (std::string("script-message-with-reply-received::") +
-                             kReplyMessageHandler).c_str(),
-                   G_CALLBACK(on_bare_message), nullptr);
+  g_signal_connect(
+      content, (std::string("script-message-with-reply-received::") + kReplyMessageHandler).c_str(),
+      G_CALLBACK(on_bare_message), nullptr);
   webkit_user_content_manager_register_script_message_handler_with_reply(
       content, kReplyMessageHandler, kBridgeWorld);
   const std::string shim = page_ipc_shim(true);
