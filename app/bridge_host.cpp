@@ -13,17 +13,42 @@ namespace app {
 
 base::Status WebviewSlot::evaluate_script(std::string script) {
   if (!alive()) return base::fail("the web view " + label() + " no longer exists");
-  // Runs at once when called on the loop's thread, else as soon as the loop gets to it; the
-  // web view may be gone by then, which is checked again there.
-  windows_.post([this, self = shared_from_this(), script = std::move(script)] {
-    if (webhost::Webview* webview = webview_.load()) webview->evaluate_script(script);
-  });
+  std::lock_guard lock(pending_mutex_);
+  // A script right behind another script joins its evaluation; anything else keeps its place.
+  if (pending_.empty() || pending_.back().task) pending_.emplace_back();
+  pending_.back().scripts.push_back(std::move(script));
+  post_drain();
   return {};
 }
 
 void WebviewSlot::after_pending_scripts(std::function<void()> done) {
-  // Posted tasks run in order, so this one runs after every evaluation posted before it.
-  windows_.post(std::move(done));
+  std::lock_guard lock(pending_mutex_);
+  pending_.push_back({{}, std::move(done)});
+  post_drain();
+}
+
+void WebviewSlot::post_drain() {
+  if (drain_posted_) return;
+  drain_posted_ = true;
+  windows_.post([self = shared_from_this()] { self->drain(); });
+}
+
+void WebviewSlot::drain() {
+  std::vector<PendingWork> work;
+  {
+    std::lock_guard lock(pending_mutex_);
+    work.swap(pending_);
+    drain_posted_ = false;
+  }
+  // What is asked for meanwhile queues behind this work and is drained by a later task. The
+  // web view may be gone by now, which is checked for each evaluation.
+  for (auto& each : work) {
+    if (each.task) {
+      each.task();
+    } else if (webhost::Webview* webview = webview_.load()) {
+      webview->evaluate_script(bridge::joined_scripts(each.scripts));
+    }
+  }
 }
 
 std::string WebviewSlot::window_label() const {

@@ -38,6 +38,9 @@ class WebviewSlot final : public bridge::WebviewHandle,
 
   const std::string& label() const override { return binding_.webview_label; }
   std::string window_label() const override;
+  // Both queue their work for the loop, from any thread, in the order they are called; the
+  // loop runs it in that order, and scripts queued one after another go to the web view as
+  // one evaluation (a burst of events costs the page one script, not one each).
   base::Status evaluate_script(std::string script) override;
   void after_pending_scripts(std::function<void()> done) override;
   // The web view now lives in the window `label`.
@@ -49,10 +52,24 @@ class WebviewSlot final : public bridge::WebviewHandle,
   bool alive() const { return webview_.load() != nullptr; }
 
  private:
+  // One piece of queued work: scripts evaluated together, or a task.
+  struct PendingWork {
+    std::vector<std::string> scripts;
+    std::function<void()> task;
+  };
+
+  // Posts the task that drains pending_, unless one is posted and has not started yet.
+  void post_drain();
+  // On the loop: runs the work queued so far.
+  void drain();
+
   WebviewBinding binding_;
   mutable std::mutex window_mutex_;  // guards binding_.window_label
   webhost::WindowSystem& windows_;
   std::atomic<webhost::Webview*> webview_{nullptr};
+  std::mutex pending_mutex_;  // guards pending_ and drain_posted_
+  std::vector<PendingWork> pending_;
+  bool drain_posted_ = false;
 };
 
 class BridgeHost {

@@ -27,7 +27,8 @@ DEFAULT_PEER = os.path.join(HERE, "..", "..", "shared", "bench", "peer")
 
 GRANTS = [{"identifier": "bench", "windows": ["main"], "local": True,
            "permissions": ["core:event:default",
-                           {"commands": ["plugin:velmora-test|echo", "plugin:velmora-test|large"]}]}]
+                           {"commands": ["plugin:velmora-test|echo", "plugin:velmora-test|large",
+                                         "plugin:velmora-test|emit_burst"]}]}]
 
 # The three ways a page's calls travel: the page, and whether direct calls are offered.
 PATHS = {
@@ -168,12 +169,13 @@ def report(rounds, with_peer):
     if with_peer:
         for key, size in (("mb1", "1 MB"), ("mb10", "10 MB")):
             print(f"  peer {size} JSON answer: {median(rounds, lambda r, k=key: (r.get('peer') or {}).get(k))} ms")
-    events = median(rounds, lambda r: r["direct"]["events"]["perSecond"])
     print("events from emit to a page listener, per second:")
-    if with_peer:
-        line("  events", events, "/s", "peer small calls", peer_small, 2)
-    else:
-        line("  events", events, "/s", "direct calls", direct)
+    for key, label in (("host", "emitted by the host"), ("page", "emitted by the page (a call each)")):
+        events = median(rounds, lambda r, k=key: r["direct"]["events"][k])
+        if with_peer:
+            line(f"  {label}", events, "/s", "peer small calls", peer_small, 2)
+        else:
+            line(f"  {label}", events, "/s", "direct calls", direct)
     print("start-up and memory:")
     line("  start to first paint", median(rounds, lambda r: r["paint_ms"]), "ms",
          "bare WebKitGTK window", median(rounds, lambda r: r["bare_paint_ms"]), 1.1, at_least=False)

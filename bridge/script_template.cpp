@@ -83,6 +83,16 @@ std::string array_buffer_expression(std::span<const uint8_t> bytes) {
   return expression.append("')");
 }
 
+std::string joined_scripts(std::vector<std::string> scripts) {
+  if (scripts.size() == 1) return std::move(scripts.front());
+  std::string joined;
+  for (const auto& script : scripts) {
+    // The line break before the closing brace ends a line comment the script may end with.
+    joined.append("try {\n").append(script).append("\n} catch (_) {}\n");
+  }
+  return joined;
+}
+
 std::string bytes_json_array(std::span<const uint8_t> bytes) {
   std::string text = "[";
   text.reserve(bytes.size() * 4 + 2);

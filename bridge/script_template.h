@@ -36,4 +36,10 @@ std::string bytes_json_array(std::span<const uint8_t> bytes);
 // A script expression whose value is an ArrayBuffer holding `bytes` (carried as base64).
 std::string array_buffer_expression(std::span<const uint8_t> bytes);
 
+// One script running `scripts` in order, each as if evaluated alone: one that throws ends
+// itself and nothing else, and its exception goes nowhere, as that of a script evaluated
+// alone without a result callback does. Each runs in a block, so it must declare nothing at
+// its top level (the bridge's scripts are expressions). A single script is returned as it is.
+std::string joined_scripts(std::vector<std::string> scripts);
+
 }  // namespace bridge

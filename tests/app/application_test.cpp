@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "app/config.h"
 #include "app/icons.h"
 #include "bridge/page_scripts.h"
+#include "bridge/script_template.h"
 #include "platform/headless/headless_window_system.h"
 #include "shell/shell_plugin.h"
 #include "tests/support/recording_webview.h"
@@ -129,6 +132,38 @@ TEST(Application, OpensTheMainWindowWhenReadyAndExitsWithZeroWhenItCloses) {
   EXPECT_TRUE(seen_main);
   EXPECT_EQ(exits, 1);
   EXPECT_TRUE(made.application->on_main_thread());
+}
+
+// A web view's scripts and tasks run in the order they were asked for, from any thread;
+// scripts asked for one after another reach the web view as one evaluation.
+TEST(Application, AWebviewsScriptsKeepTheirOrderAndABurstIsOneEvaluation) {
+  auto made = build_headless(app::Builder{});
+  auto& windows = *made.windows;
+  auto& application = *made.application;
+  std::vector<std::string> order;
+
+  windows.post([&] {
+    auto slot = application.bridge().find_slot("main");
+    const auto& evaluated = windows.find("main")->webview()->evaluated();
+    const std::size_t before = evaluated.size();
+    auto note = [&](std::string what) { return [&order, what] { order.push_back(what); }; };
+
+    ASSERT_TRUE(slot->evaluate_script("first()").ok());
+    std::thread([&] { ASSERT_TRUE(slot->evaluate_script("second()").ok()); }).join();
+    slot->after_pending_scripts(note("answer"));
+    ASSERT_TRUE(slot->evaluate_script("third()").ok());
+    EXPECT_EQ(evaluated.size(), before) << "nothing runs inside the asking call";
+
+    windows.post([&, before] {
+      const std::vector<std::string> scripts(evaluated.begin() + before, evaluated.end());
+      ASSERT_EQ(scripts.size(), 2u) << "the first two are joined, the answer splits the third off";
+      EXPECT_EQ(scripts[0], bridge::joined_scripts({"first()", "second()"}));
+      EXPECT_EQ(scripts[1], "third()");
+      EXPECT_EQ(order, std::vector<std::string>{"answer"});
+      windows.find("main")->request_close();
+    });
+  });
+  EXPECT_EQ(application.run(), 0);
 }
 
 TEST(Application, OnlyACommittedLoadDropsTheDocumentsListenersAndParkedData) {

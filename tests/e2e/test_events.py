@@ -43,6 +43,19 @@ class EventsTest(HostTestCase):
         self.assertTrue(seen["refused"].startswith("invalid args `event` for command `emit`: "),
                         seen["refused"])
 
+    def test_a_burst_of_host_events_arrives_whole_and_in_order_despite_a_throwing_listener(self):
+        count = self.server.count("burst") + 1
+        context = context_for(self.server, "burst.html", x=WINDOW[0], y=WINDOW[1])
+        context["capabilities"] = [{
+            "identifier": "burst", "windows": ["main"], "local": True,
+            "permissions": ["core:event:default",
+                            {"commands": ["plugin:velmora-test|emit_burst"]}]}]
+        with temporary_folder() as data_home, HostRun(context, data_home) as host:
+            seen = self.server.wait_report("burst", count=count)
+            self.assertEqual(host.close(), 0, host.stderr())
+        self.assertEqual(seen["payloads"], list(range(50)))
+        self.assertEqual(seen["heardByAnswer"], 50, "the answer comes after the events it emitted")
+
     def test_resizing_from_outside_delivers_the_physical_size(self):
         expected = {"width": 900, "height": 700}
         with temporary_folder() as data_home, \

@@ -90,6 +90,26 @@ base::Status channel(Call& call, const ChannelArgs& args) {
   return {};
 }
 
+struct EmitBurstArgs {
+  std::string event;
+  std::uint32_t count = 0;
+};
+constexpr std::array kEmitBurstArgs = {
+    arg<&EmitBurstArgs::event>("event"),
+    arg<&EmitBurstArgs::count>("count"),
+};
+
+// Emits `count` events named `event` from the host, one right after another, with the
+// payloads 0, 1, 2, ...
+base::Status emit_burst(Call& call, const EmitBurstArgs& args) {
+  for (std::uint32_t i = 0; i < args.count; ++i) {
+    if (auto emitted = call.services().events.emit(args.event, base::Json(i)); !emitted) {
+      return emitted;
+    }
+  }
+  return {};
+}
+
 // Answers how many requests the host holds unanswered.
 base::Result<base::Json> held_requests(Call&, const NoArgs&) {
   return base::Json(platform::gtk::held_request_count());
@@ -101,6 +121,7 @@ constexpr commands::CommandDef kCommands[] = {
     commands::command<delayed, kDelayedArgs>("delayed"),
     commands::command<channel, kChannelArgs>("channel"),
     commands::command<held_requests>("held_requests"),
+    commands::command<emit_burst, kEmitBurstArgs>("emit_burst"),
 };
 
 }  // namespace
