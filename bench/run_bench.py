@@ -158,7 +158,7 @@ def report(rounds, with_peer):
         line(f"  {name}", median(rounds, lambda r, n=name: r[n]["roundTrips"]["bridge"]), "/s",
              "floor (bare fetch)    ",
              median(rounds, lambda r, n=name: r[n]["roundTrips"]["baseline"]), 0.9)
-    print("large answers, ms (best of 3 per round):")
+    print("large answers, ms (median of interleaved runs per round):")
     for name in PATHS:
         sizes = rounds[0][name]["large"]
         for index, entry in enumerate(sizes):

@@ -288,10 +288,13 @@ class PendingReply {
   PendingReply(const PendingReply&) = delete;
   PendingReply& operator=(const PendingReply&) = delete;
   ~PendingReply() {
-    post_to_main_loop([reply = reply_, context = context_] {
-      if (reply != nullptr) webkit_script_message_reply_unref(reply);
-      g_object_unref(context);
-    });
+    // Mostly the last holder lets go on the loop thread, which then owns the loop's context;
+    // only from another thread does the release need a trip through the loop.
+    if (g_main_context_is_owner(g_main_context_default())) {
+      release(reply_, context_);
+    } else {
+      post_to_main_loop([reply = reply_, context = context_] { release(reply, context); });
+    }
   }
 
   // On the loop thread; only the first call sends.
@@ -307,6 +310,11 @@ class PendingReply {
   }
 
  private:
+  static void release(WebKitScriptMessageReply* reply, JSCContext* context) {
+    if (reply != nullptr) webkit_script_message_reply_unref(reply);
+    g_object_unref(context);
+  }
+
   WebKitScriptMessageReply* reply_;
   JSCContext* context_;
 };
