@@ -104,18 +104,21 @@ def run_peer(peer_dir):
 
 
 def one_round(harness, server, options, peer_dir):
+    """One round: our first paint, then the bare web view's (and its direct-call floors) right
+    before our direct path, so that the figures compared with each other run next to each
+    other; then the other two paths and the peer."""
     figures = {}
-    for name, (page, direct_calls) in PATHS.items():
-        result, peak, _ = run_host(harness, server, page, direct_calls)
-        figures[name] = result
-        if name == "direct":
-            figures["peak_kb"] = peak
     painted = server.count("painted") + 1
     _, _, started = run_host(harness, server, "paint.html", report="painted")
     figures["paint_ms"] = server.reports["painted"][painted - 1]["at"] - started
     figures["bare_paint_ms"], floors = run_bare(server, options.bare_webview)
     figures["direct_floor"] = floors["perSecond"]
     figures["direct_world_floor"] = floors["scriptWorldPerSecond"]
+    for name, (page, direct_calls) in PATHS.items():
+        result, peak, _ = run_host(harness, server, page, direct_calls)
+        figures[name] = result
+        if name == "direct":
+            figures["peak_kb"] = peak
     if peer_dir:
         figures["peer"] = run_peer(peer_dir)
     return figures
