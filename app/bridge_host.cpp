@@ -22,9 +22,15 @@ base::Status WebviewSlot::evaluate_script(std::string script) {
 }
 
 void WebviewSlot::after_pending_scripts(std::function<void()> done) {
-  std::lock_guard lock(pending_mutex_);
-  pending_.push_back({{}, std::move(done)});
-  post_drain();
+  {
+    std::lock_guard lock(pending_mutex_);
+    if (!pending_.empty() || drain_posted_ || std::this_thread::get_id() != loop_thread_.load()) {
+      pending_.push_back({{}, std::move(done)});
+      post_drain();
+      return;
+    }
+  }
+  done();
 }
 
 void WebviewSlot::post_drain() {

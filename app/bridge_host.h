@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/context.h"
@@ -40,14 +41,20 @@ class WebviewSlot final : public bridge::WebviewHandle,
   std::string window_label() const override;
   // Both queue their work for the loop, from any thread, in the order they are called; the
   // loop runs it in that order, and scripts queued one after another go to the web view as
-  // one evaluation (a burst of events costs the page one script, not one each).
+  // one evaluation (a burst of events costs the page one script, not one each). A task asked
+  // for on the loop's thread while nothing of this web view waits runs at once, as nothing
+  // asked for before it is left to wait for (a direct call's reply goes without a loop turn).
   base::Status evaluate_script(std::string script) override;
   void after_pending_scripts(std::function<void()> done) override;
   // The web view now lives in the window `label`.
   void move_to_window(std::string label);
 
   const WebviewBinding& binding() const { return binding_; }
-  void attach(webhost::Webview* webview) { webview_.store(webview); }
+  // On the loop's thread, which the slot then knows as its own.
+  void attach(webhost::Webview* webview) {
+    loop_thread_.store(std::this_thread::get_id());
+    webview_.store(webview);
+  }
   void detach() { webview_.store(nullptr); }
   bool alive() const { return webview_.load() != nullptr; }
 
@@ -70,6 +77,7 @@ class WebviewSlot final : public bridge::WebviewHandle,
   std::mutex pending_mutex_;  // guards pending_ and drain_posted_
   std::vector<PendingWork> pending_;
   bool drain_posted_ = false;
+  std::atomic<std::thread::id> loop_thread_;
 };
 
 class BridgeHost {

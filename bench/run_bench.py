@@ -193,6 +193,10 @@ def report(rounds, with_peer):
 def main():
     options = arguments()
     os.environ["VELMORA_TEST_HOST"] = os.path.abspath(options.test_host)
+    # The web process extension that carries direct calls, from the test host's build tree
+    # unless named.
+    os.environ.setdefault("VELMORA_WEB_EXTENSIONS", os.path.join(
+        os.path.dirname(os.path.abspath(options.test_host)), "..", "..", "web-extensions"))
     import harness  # noqa: E402  (reads VELMORA_TEST_HOST when imported)
 
     peer_dir = None

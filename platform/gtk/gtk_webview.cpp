@@ -9,6 +9,7 @@
 #include "platform/gtk/gtk_drag_drop.h"
 #include "platform/gtk/gtk_scheme_request.h"
 #include "platform/gtk/main_loop.h"
+#include "platform/gtk/page_call_protocol.h"
 #include "platform/gtk/post_message_scripts.h"
 #include "webhost/scheme_answers.h"
 
@@ -239,6 +240,8 @@ void GtkWebview::install_post_message() {
                      G_CALLBACK(&GtkWebview::on_message_with_reply), this);
     webkit_user_content_manager_register_script_message_handler_with_reply(
         content, kReplyMessageHandler, kBridgeWorld);
+    g_signal_connect(view_.get(), "user-message-received", G_CALLBACK(&GtkWebview::on_page_call),
+                     this);
   }
   const std::string shim = page_ipc_shim(with_reply);
   const std::string forwarder(kIsolatedForwarder);
@@ -319,7 +322,53 @@ class PendingReply {
   JSCContext* context_;
 };
 
+// Holds a page call's user message until its reply is sent; let go on the loop thread.
+class PendingPageCall {
+ public:
+  explicit PendingPageCall(WebKitUserMessage* message)
+      : message_(WEBKIT_USER_MESSAGE(g_object_ref(message))) {}
+  PendingPageCall(const PendingPageCall&) = delete;
+  PendingPageCall& operator=(const PendingPageCall&) = delete;
+  ~PendingPageCall() {
+    if (g_main_context_is_owner(g_main_context_default())) {
+      g_object_unref(message_);
+    } else {
+      post_to_main_loop([message = message_] { g_object_unref(message); });
+    }
+  }
+
+  // On the loop thread; only the first call sends.
+  void send(const std::string& text) {
+    if (std::exchange(sent_, true)) return;
+    GVariant* reply_text = g_variant_new_string(text.c_str());
+    webkit_user_message_send_reply(message_, webkit_user_message_new(kPageCallReply, reply_text));
+  }
+
+ private:
+  WebKitUserMessage* message_;
+  bool sent_ = false;
+};
+
 }  // namespace
+
+// A direct call through the web process extension: the call's text and the sending document's
+// address, both from the web process (platform/gtk/page_call_protocol.h).
+gboolean GtkWebview::on_page_call(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
+  auto* self = static_cast<GtkWebview*>(data);
+  if (g_strcmp0(webkit_user_message_get_name(message), kPageCallMessage) != 0) return FALSE;
+  GVariant* parameters = webkit_user_message_get_parameters(message);
+  if (!self->view_.get() || parameters == nullptr ||
+      !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ss)"))) {
+    return TRUE;
+  }
+  const char* text = nullptr;
+  const char* address = nullptr;
+  g_variant_get(parameters, "(&s&s)", &text, &address);
+  auto pending = std::make_shared<PendingPageCall>(message);
+  self->spec_.hooks.message_with_reply(
+      text, address, [pending](const std::string& reply) { pending->send(reply); });
+  return TRUE;
+}
 
 void GtkWebview::on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result,
                                    gpointer data) {

@@ -66,6 +66,7 @@ class GtkWebview final : public webhost::Webview {
   static void on_close(WebKitWebView*, gpointer self);
   static void on_destroy(GtkWidget*, gpointer self);
   static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self);
+  static gboolean on_page_call(WebKitWebView*, WebKitUserMessage* message, gpointer data);
   static gboolean on_message_with_reply(WebKitUserContentManager*, JSCValue*,
                                         WebKitScriptMessageReply*, gpointer self);
   static gboolean on_zoom_scroll(GtkWidget*, GdkEventScroll*, gpointer self);

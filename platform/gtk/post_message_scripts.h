@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/gtk/page_call_protocol.h"
+
 namespace platform::gtk {
 
 inline constexpr char kBridgeWorld[] = "velmora-bridge";
@@ -26,7 +28,9 @@ inline constexpr char kReplyMessageHandler[] = "velmoraIpcCall";
 // is the first on the window and stops the event there, so no page listener sees an answer.
 // The text is a function of one flag, whether postMessageWithReply is offered; page_ipc_shim
 // calls it.
-inline constexpr std::string_view kPageIpcShim = R"JS((withReply) => {
+inline constexpr std::string_view kPageIpcShim = R"JS((withReply, pageCallName) => {
+  const pageCall = window[pageCallName];
+  delete window[pageCallName];
   const dispatch = window.dispatchEvent.bind(window);
   const MessageEvent = window.CustomEvent;
   const toText = String;
@@ -46,7 +50,9 @@ inline constexpr std::string_view kPageIpcShim = R"JS((withReply) => {
     const mapSet = uncurry(Map.prototype.set);
     const mapDelete = uncurry(Map.prototype.delete);
     let lastCall = 0;
-    channel.postMessageWithReply = (message, onReply) => {
+    channel.postMessageWithReply = typeof pageCall === "function" ? (message, onReply) => {
+      pageCall(toText(message), onReply);
+    } : (message, onReply) => {
       const call = ++lastCall;
       mapSet(waiting, call, onReply);
       raise("velmora-ipc-call", `${call} ${toText(message)}`);
@@ -71,7 +77,8 @@ inline constexpr std::string_view kPageIpcShim = R"JS((withReply) => {
 
 // The page shim, called with whether the host takes replied messages.
 inline std::string page_ipc_shim(bool with_reply) {
-  return "(" + std::string(kPageIpcShim) + ")(" + (with_reply ? "true" : "false") + ");";
+  return "(" + std::string(kPageIpcShim) + ")(" + (with_reply ? "true" : "false") + ", \"" +
+         kPageCallFunction + "\");";
 }
 
 // Isolated world, top frame: forwards the shim's events with the document's own address, and

@@ -1,10 +1,28 @@
 #include "platform/gtk/web_contexts.h"
 
 #include <filesystem>
+#include <string>
+#include <system_error>
 
 #include "platform/gtk/gtk_downloads.h"
+#include "platform/gtk/page_call_protocol.h"
 
 namespace platform::gtk {
+
+namespace {
+
+// The folder of the web process extension that carries direct calls: the one the environment
+// names, else the one installed beside the program; without it they take the script-world way.
+std::string web_extensions_folder() {
+  const char* named = g_getenv(kWebExtensionsVariable);
+  if (named != nullptr && *named != '\0') return named;
+  std::error_code failed;
+  const auto program = std::filesystem::read_symlink("/proc/self/exe", failed);
+  if (failed) return {};
+  return (program.parent_path() / VELMORA_WEB_EXTENSIONS_FROM_PROGRAM).lexically_normal().string();
+}
+
+}  // namespace
 
 WebContexts::~WebContexts() {
   for (auto& [folder, entry] : contexts_) g_object_unref(entry.context);
@@ -36,6 +54,9 @@ WebKitWebContext* WebContexts::create(const ContextSettings& settings) {
 
   // The front end is remote content: its web processes run in a sandbox.
   webkit_web_context_set_sandbox_enabled(context, TRUE);
+  if (const std::string extensions = web_extensions_folder(); !extensions.empty()) {
+    webkit_web_context_set_web_extensions_directory(context, extensions.c_str());
+  }
   const std::string cookies = (folder / "cookies.sqlite").string();
   webkit_cookie_manager_set_persistent_storage(webkit_web_context_get_cookie_manager(context),
                                                cookies.c_str(),

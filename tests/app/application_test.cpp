@@ -135,7 +135,8 @@ TEST(Application, OpensTheMainWindowWhenReadyAndExitsWithZeroWhenItCloses) {
 }
 
 // A web view's scripts and tasks run in the order they were asked for, from any thread;
-// scripts asked for one after another reach the web view as one evaluation.
+// scripts asked for one after another reach the web view as one evaluation, and a task with
+// nothing to wait for runs at once on the loop's thread.
 TEST(Application, AWebviewsScriptsKeepTheirOrderAndABurstIsOneEvaluation) {
   auto made = build_headless(app::Builder{});
   auto& windows = *made.windows;
@@ -154,12 +155,15 @@ TEST(Application, AWebviewsScriptsKeepTheirOrderAndABurstIsOneEvaluation) {
     ASSERT_TRUE(slot->evaluate_script("third()").ok());
     EXPECT_EQ(evaluated.size(), before) << "nothing runs inside the asking call";
 
-    windows.post([&, before] {
+    windows.post([&, before, note] {
       const std::vector<std::string> scripts(evaluated.begin() + before, evaluated.end());
       ASSERT_EQ(scripts.size(), 2u) << "the first two are joined, the answer splits the third off";
       EXPECT_EQ(scripts[0], bridge::joined_scripts({"first()", "second()"}));
       EXPECT_EQ(scripts[1], "third()");
       EXPECT_EQ(order, std::vector<std::string>{"answer"});
+      // With nothing of the web view waiting, a task on the loop's thread runs at once.
+      application.bridge().find_slot("main")->after_pending_scripts(note("at once"));
+      EXPECT_EQ(order, (std::vector<std::string>{"answer", "at once"}));
       windows.find("main")->request_close();
     });
   });

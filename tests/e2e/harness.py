@@ -240,8 +240,9 @@ class HostRun:
     """One run of the test host: its context file, profile root, process and window. Given a
     `program`, it runs that program as it is instead, without a context (context is None)."""
 
-    def __init__(self, context, data_home, home=None, program=None):
+    def __init__(self, context, data_home, home=None, program=None, env=None):
         self.context = context
+        self.extra_env = env or {}
         self.data_home = data_home
         self.home = home
         self.program = program
@@ -259,7 +260,7 @@ class HostRun:
                 json.dump(self.context, file)
             command = [TEST_HOST, context_path]
         self.stderr_path = os.path.join(folder, "stderr.txt")
-        env = dict(os.environ, XDG_DATA_HOME=self.data_home)
+        env = dict(os.environ, XDG_DATA_HOME=self.data_home, **self.extra_env)
         if self.home:
             env.update(HOME=self.home, XDG_CONFIG_HOME=os.path.join(self.home, ".config"))
         with open(self.stderr_path, "w") as stderr:

@@ -49,6 +49,8 @@ CALL_TABLE = {
     "largeJsonAnswer": {"ok": True, "length": 20000},
     "smallBytesAnswer": {"ok": True, "bytes": 1000, "last": 999 % 256},
     "largeBytesAnswer": {"ok": True, "bytes": 70000, "last": 69999 % 256},
+    # The web process extension's function never reaches the page.
+    "pageCallHidden": True,
 }
 # Rows whose payload is bytes: post-message carries it as numbers inside the message's JSON.
 BYTES_ROWS = {"bytes", "array"}
@@ -65,12 +67,12 @@ class BridgeTest(HostTestCase):
         cls.other = PageServer().__enter__()
         cls.addClassCleanup(cls.other.__exit__, None, None, None)
 
-    def run_page(self, page, report, capabilities=None, **window):
+    def run_page(self, page, report, capabilities=None, env=None, **window):
         """Runs the test host on a page and returns its first report under `report`."""
         context = context_for(self.server, page, **window)
         context.update(capabilities or {})
         count = self.server.count(report) + 1
-        with temporary_folder() as data_home, HostRun(context, data_home) as host:
+        with temporary_folder() as data_home, HostRun(context, data_home, env=env) as host:
             value = self.server.wait_report(report, count=count)
             self.assertEqual(host.close(), 0, host.stderr())
             return value, host.stderr()
@@ -179,14 +181,21 @@ class BridgeTest(HostTestCase):
     def test_the_call_table_answers_alike_on_every_path(self):
         grants = grant_test_plugin()
         direct, _ = self.run_page("call-table.html", "call-table", grants)
+        # Without the web process extension direct calls go through the bridge's script world.
+        with temporary_folder() as no_extensions:
+            world, _ = self.run_page("call-table.html", "call-table", grants,
+                                     env={"VELMORA_WEB_EXTENSIONS": no_extensions})
         custom, _ = self.run_page("call-table.html", "call-table", dict(grants, directCalls=False))
         posted, _ = self.run_page("call-table.html?csp", "call-table", grants)
         for row, expected in CALL_TABLE.items():
             with self.subTest(row=row):
                 self.assertEqual(direct[row], expected)
         self.assertEqual(direct["order"], ["fast", "middle", "slow"])
-        # The host offered the direct path to the first page only.
-        self.assertEqual((direct.pop("directOffered"), custom.pop("directOffered")), (True, False))
+        # The host offered the direct path to the first two pages only; the extension's function
+        # was taken by the bridge before the page could see it.
+        self.assertEqual((direct.pop("directOffered"), world.pop("directOffered"),
+                          custom.pop("directOffered")), (True, True, False))
+        self.assertEqual(direct, world)
         self.assertEqual(direct, custom)
         # Over post-message a bytes payload travels inside the message's JSON, so those rows
         # differ; answers of bytes arrive as an ArrayBuffer on every path.

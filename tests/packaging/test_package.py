@@ -17,6 +17,8 @@ PACKAGE_DIR = os.environ["VELMORA_PACKAGE_DIR"]
 APP_ID = "com.velmora.desktop"
 FILES = [
     "./usr/bin/velmora",
+    # The web process extension that carries the page's direct calls.
+    "./usr/lib/velmora/web-extensions/libvelmora_page_calls.so",
     f"./usr/share/applications/{APP_ID}.desktop",
     f"./usr/share/metainfo/{APP_ID}.metainfo.xml",
     "./usr/share/icons/hicolor/32x32/apps/velmora.png",
@@ -68,7 +70,7 @@ class Package(unittest.TestCase):
         for library in LIBRARIES:
             self.assertIn(library, depends)
 
-    def test_contents_are_the_program_and_its_desktop_files(self):
+    def test_contents_are_the_program_its_extension_and_its_desktop_files(self):
         listing = run("dpkg-deb", "--contents", self.deb)
         self.assertEqual(listing.returncode, 0, listing.stderr)
         paths = [line.split()[-1] for line in listing.stdout.splitlines()]

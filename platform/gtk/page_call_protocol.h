@@ -1,0 +1,17 @@
+#pragma once
+// What the web process extension (page_calls/page_call_extension.cpp) and the host agree on.
+// The extension gives the top frame's page world one function, taken and removed by the
+// bridge's page shim before any page script runs; a call through it reaches the host as a
+// user message "(ss)": the call's text and the address of the document that made it, as the
+// web process knows it. The host's reply is a user message holding the reply's text "s".
+
+namespace platform::gtk {
+
+inline constexpr char kPageCallFunction[] = "__velmoraPageCall";
+inline constexpr char kPageCallMessage[] = "velmora-page-call";
+inline constexpr char kPageCallReply[] = "velmora-page-call-reply";
+// The folder the host tells WebKit to load web process extensions from, when set; else the
+// folder installed beside the program (../lib/velmora/web-extensions from its own).
+inline constexpr char kWebExtensionsVariable[] = "VELMORA_WEB_EXTENSIONS";
+
+}  // namespace platform::gtk
