@@ -168,6 +168,25 @@ class BridgeTest(HostTestCase):
         self.assertEqual(seen, {"ok": False, "value": {
             "json": ACL.format("plugin:velmora-test|echo")}})
 
+    def test_calls_made_while_the_page_leaves_are_checked_as_the_leaving_pages(self):
+        # An ungranted page starts loading a granted one, which the server holds back, and
+        # keeps calling meanwhile: each call names the document that made it, so all are
+        # refused. Five results that arrive after the held load was asked for come from calls
+        # made while it loads.
+        page = f"{self.other.page_url('leaving.html')}?server={self.server.origin}"
+        context = context_for(self.server, page)
+        context.update(grant_test_plugin(local=True))
+        first = self.server.count("leaving")
+        with temporary_folder() as data_home, HostRun(context, data_home) as host:
+            self.server.wait_request("/next/arrived", timeout=120)
+            seen = self.server.count("leaving")
+            self.server.wait_report("leaving", count=seen + 5, timeout=120)
+            self.server.push("arrived", "here")
+            self.assertEqual(host.close(), 0, host.stderr())
+        refused = {"ok": False, "value": {"json": ACL.format("plugin:velmora-test|echo")}}
+        results = [each["result"] for each in self.server.reports_after("leaving", first)]
+        self.assertEqual(results, [refused] * len(results))
+
     def test_a_remote_grant_admits_the_page_it_names(self):
         page = f"{self.other.page_url('remote.html')}?report={self.server.origin}"
         count = self.server.count("remote") + 1

@@ -1,7 +1,7 @@
 // Loaded by WebKit into the program's web processes. Each time the top frame gets a new
 // document, its page world gets the function kPageCallFunction(text, onReply), which sends
-// `text` to the host as a user message together with the top frame's address, read here when
-// the call is made, and hands the host's reply text to onReply. Only the top frame gets the
+// `text` to the host as a user message together with the document's own address, read here
+// when the call is made, and hands the host's reply text to onReply. Only the top frame gets the
 // function, and a function of an earlier document of the page sends nothing: a page's calls
 // always name the document that made them. The page shim takes the function and removes it
 // before any page script runs, as it does the rest of its own.
@@ -46,6 +46,23 @@ void hand_back_reply(GObject* source, GAsyncResult* result, gpointer data) {
   g_object_unref(on_reply);
 }
 
+// The address of the document whose function is running: its own window.location.href. The
+// page's address would not do: it turns to the next document's as soon as a navigation
+// starts, while the old document can still call. Page code can replace neither `location`
+// nor its `href` (both are unforgeable), so the text is the document's, not the page's word.
+gchar* calling_document_address() {
+  JSCContext* context = jsc_context_get_current();
+  if (context == nullptr) return nullptr;
+  JSCValue* window = jsc_context_get_global_object(context);
+  JSCValue* location = jsc_value_object_get_property(window, "location");
+  JSCValue* href = jsc_value_object_get_property(location, "href");
+  gchar* address = jsc_value_is_string(href) ? jsc_value_to_string(href) : nullptr;
+  g_object_unref(href);
+  g_object_unref(location);
+  g_object_unref(window);
+  return address;
+}
+
 void send_call(const char* text, JSCValue* on_reply, gpointer data) {
   const auto* tag = static_cast<const DocumentTag*>(data);
   WebKitWebPage* page = webkit_web_extension_get_page(extension, tag->page_id);
@@ -54,9 +71,11 @@ void send_call(const char* text, JSCValue* on_reply, gpointer data) {
       text == nullptr || !jsc_value_is_function(on_reply)) {
     return;
   }
-  const char* address = webkit_web_page_get_uri(page);
-  WebKitUserMessage* message = webkit_user_message_new(
-      kPageCallMessage, g_variant_new("(ss)", text, address != nullptr ? address : ""));
+  gchar* address = calling_document_address();
+  if (address == nullptr) return;
+  WebKitUserMessage* message =
+      webkit_user_message_new(kPageCallMessage, g_variant_new("(ss)", text, address));
+  g_free(address);
   webkit_web_page_send_message_to_view(page, message, nullptr, &hand_back_reply,
                                        g_object_ref(on_reply));
 }
