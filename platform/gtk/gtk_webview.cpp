@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -280,6 +281,16 @@ std::optional<ForwardedMessage> read_forwarded(JSCValue* value) {
   return forwarded;
 }
 
+// Runs `release` on the loop thread: at once when called there (mostly the last holder of a
+// reply lets go there, while the loop owns its context), else through the loop.
+void release_on_loop(std::function<void()> release) {
+  if (g_main_context_is_owner(g_main_context_default())) {
+    release();
+  } else {
+    post_to_main_loop(std::move(release));
+  }
+}
+
 // Holds a reply to the page until it is sent, with the script context its text is made in
 // (the one WebKit made the message in). One never sent is let go on the loop thread, and
 // WebKit then answers the page with nothing.
@@ -291,13 +302,10 @@ class PendingReply {
   PendingReply(const PendingReply&) = delete;
   PendingReply& operator=(const PendingReply&) = delete;
   ~PendingReply() {
-    // Mostly the last holder lets go on the loop thread, which then owns the loop's context;
-    // only from another thread does the release need a trip through the loop.
-    if (g_main_context_is_owner(g_main_context_default())) {
-      release(reply_, context_);
-    } else {
-      post_to_main_loop([reply = reply_, context = context_] { release(reply, context); });
-    }
+    release_on_loop([reply = reply_, context = context_] {
+      if (reply != nullptr) webkit_script_message_reply_unref(reply);
+      g_object_unref(context);
+    });
   }
 
   // On the loop thread; only the first call sends.
@@ -313,11 +321,6 @@ class PendingReply {
   }
 
  private:
-  static void release(WebKitScriptMessageReply* reply, JSCContext* context) {
-    if (reply != nullptr) webkit_script_message_reply_unref(reply);
-    g_object_unref(context);
-  }
-
   WebKitScriptMessageReply* reply_;
   JSCContext* context_;
 };
@@ -330,11 +333,7 @@ class PendingPageCall {
   PendingPageCall(const PendingPageCall&) = delete;
   PendingPageCall& operator=(const PendingPageCall&) = delete;
   ~PendingPageCall() {
-    if (g_main_context_is_owner(g_main_context_default())) {
-      g_object_unref(message_);
-    } else {
-      post_to_main_loop([message = message_] { g_object_unref(message); });
-    }
+    release_on_loop([message = message_] { g_object_unref(message); });
   }
 
   // On the loop thread; only the first call sends.
