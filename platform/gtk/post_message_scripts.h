@@ -5,7 +5,9 @@
 // in an isolated world, installed in the top frame only, forwards those events to a
 // message handler that exists in that world alone, adding its own location.href. So
 // only the top document can post, and the sender address is never the page's word. A
-// second handler, with replies, carries calls whose answer comes back as the reply.
+// second handler, with replies, carries calls whose answer comes back as the reply; where the
+// program's web process extension offers its native call (page_call_protocol.h), replied
+// calls take that instead, without the two events.
 
 #include <string>
 #include <string_view>
@@ -26,7 +28,8 @@ inline constexpr char kReplyMessageHandler[] = "velmoraIpcCall";
 // dispatchEvent, CustomEvent, String or the event's detail getter, or puts getters on
 // Object.prototype, later never sees a message (each holds the invoke key). Its reply listener
 // is the first on the window and stops the event there, so no page listener sees an answer.
-// The text is a function of one flag, whether postMessageWithReply is offered; page_ipc_shim
+// The text is a function of whether postMessageWithReply is offered and of the name of the
+// extension's native call, which it takes (when present) and removes first; page_ipc_shim
 // calls it.
 inline constexpr std::string_view kPageIpcShim = R"JS((withReply, pageCallName) => {
   const pageCall = window[pageCallName];

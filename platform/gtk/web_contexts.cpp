@@ -2,8 +2,8 @@
 
 #include <filesystem>
 #include <string>
-#include <system_error>
 
+#include "base/process_paths.h"
 #include "platform/gtk/gtk_downloads.h"
 #include "platform/gtk/page_call_protocol.h"
 
@@ -16,10 +16,10 @@ namespace {
 std::string web_extensions_folder() {
   const char* named = g_getenv(kWebExtensionsVariable);
   if (named != nullptr && *named != '\0') return named;
-  std::error_code failed;
-  const auto program = std::filesystem::read_symlink("/proc/self/exe", failed);
-  if (failed) return {};
-  return (program.parent_path() / VELMORA_WEB_EXTENSIONS_FROM_PROGRAM).lexically_normal().string();
+  const auto program = base::executable_path();
+  if (!program) return {};
+  const std::filesystem::path folder = std::filesystem::path(*program).parent_path();
+  return (folder / VELMORA_WEB_EXTENSIONS_FROM_PROGRAM).lexically_normal().string();
 }
 
 }  // namespace
