@@ -32,6 +32,10 @@ cmake --build "$build" -j "$(nproc)"
 phase_done "building"
 # The wine prefix is made once, before the tests, so that no test waits for it.
 cmake/windows/wine_run.sh cmd /c exit
+# One wine server serves the whole run. By default the server quits a few seconds after its
+# last program ends, and a test starting while it quits fails before printing anything.
+cmake/windows/wine_run.sh wineserver --persistent
+trap 'cmake/windows/wine_run.sh wineserver --kill || true' EXIT
 phase_done "preparing wine"
 # Wine draws windows on X: the tests share one virtual display. A test that hangs fails after
 # ten minutes instead of stalling the run.
