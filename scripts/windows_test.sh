@@ -32,8 +32,10 @@ cmake --build "$build" -j "$(nproc)"
 phase_done "building"
 # The wine prefix is made once, before the tests, so that no test waits for it.
 cmake/windows/wine_run.sh cmd /c exit
-# One wine server serves the whole run. By default the server quits a few seconds after its
-# last program ends, and a test starting while it quits fails before printing anything.
+# One wine server serves the whole run. Left to itself the server quits as soon as its last
+# program ends, and a test starting while it quits fails before printing anything. The server
+# of the step above goes first: a second one would not start beside it.
+cmake/windows/wine_run.sh wineserver --wait
 cmake/windows/wine_run.sh wineserver --persistent
 trap 'cmake/windows/wine_run.sh wineserver --kill || true' EXIT
 phase_done "preparing wine"
