@@ -164,14 +164,27 @@ struct DeliverAnswer {
 };
 
 // Carries one direct-call answer: in the reply, or over a channel bound to the call's success
-// callback with an empty reply. The reply goes from the loop after every script posted before
-// it, as an evaluated answer would.
+// callback with an empty reply; bytes for a page whose custom protocol is blocked go beside the
+// reply where it can carry them, else in a callback script. The reply goes from the loop after
+// every script posted before it, as an evaluated answer would.
 struct DeliverDirect {
   std::shared_ptr<WebviewSlot> slot;
   std::shared_ptr<bridge::ChannelDataQueue> queue;
   webhost::MessageReply reply;
 
   void operator()(bridge::DirectReply& answer) const { send(std::move(answer.text)); }
+  void operator()(bridge::DirectBytes& answer) const {
+    if (!reply.send_with_bytes) {
+      (void)slot->evaluate_script(
+          bridge::callback_script(answer.callback, bridge::array_buffer_expression(answer.bytes)));
+      send("");
+      return;
+    }
+    slot->after_pending_scripts([send_with_bytes = reply.send_with_bytes, id = answer.callback,
+                                 bytes = std::move(answer.bytes)]() mutable {
+      send_with_bytes(std::to_string(id), std::move(bytes));
+    });
+  }
   void operator()(bridge::ChannelJson& json) const {
     (void)bridge::Channel::answer(json.callback, slot, queue)->send_json(std::move(json.text));
     send("");
@@ -181,7 +194,8 @@ struct DeliverDirect {
     send("");
   }
   void send(std::string text) const {
-    slot->after_pending_scripts([reply = reply, text = std::move(text)] { reply(text); });
+    slot->after_pending_scripts(
+        [send_text = reply.send, text = std::move(text)] { send_text(text); });
   }
 };
 
@@ -211,26 +225,28 @@ std::optional<BridgeHost::MessageCall> BridgeHost::read_message(
   return MessageCall{std::move(sender).value(), std::move(parsed).value()};
 }
 
-// Read with the post-message rules and dispatched like any call; only the caller's address
-// and the way the answer travels differ.
+// Read with the post-message rules and dispatched like any call. The caller is named as the
+// custom protocol would name it (the document's origin), unless the page's custom protocol is
+// blocked: the call then stands in for a post-message and names the document as one does.
 void BridgeHost::on_direct_call(const std::shared_ptr<WebviewSlot>& slot,
                                 const std::string& message, const std::string& sender_url,
                                 webhost::MessageReply reply) {
   auto read = read_message(slot, message, sender_url);
   if (!read) return;
-  const base::Url& sender = read->sender;
   auto& call = read->call;
   const DeliverDirect deliver{slot, queue_, std::move(reply)};
-  auto origin = bridge::direct_call_origin(sender);
-  if (!origin) {
-    deliver.send(
-        bridge::direct_reply(call.record.error, bridge::json_text(base::Json(origin.message()))));
-    return;
+  if (!call.custom_protocol_blocked) {
+    auto origin = bridge::direct_call_origin(read->sender);
+    if (!origin) {
+      deliver.send(
+          bridge::direct_reply(call.record.error, bridge::json_text(base::Json(origin.message()))));
+      return;
+    }
+    call.record.page_url = std::move(origin).value();
   }
-  call.record.page_url = std::move(origin).value();
-  auto answer = [deliver, callback = call.record.callback,
-                 error = call.record.error](bridge::CallResult result) {
-    auto delivery = bridge::direct_call_delivery(callback, error, std::move(result));
+  auto answer = [deliver, callback = call.record.callback, error = call.record.error,
+                 blocked = call.custom_protocol_blocked](bridge::CallResult result) {
+    auto delivery = bridge::direct_call_delivery(callback, error, std::move(result), blocked);
     std::visit(deliver, delivery);
   };
   dispatcher_->dispatch(std::move(call.record), caller_for(slot), std::move(answer));

@@ -12,17 +12,19 @@ namespace {
 struct Delivery {
   uint32_t callback;
   uint32_t error;
+  bool custom_protocol_blocked;
 
   DirectCallDelivery operator()(Failure& failure) const {
     return DirectReply{direct_reply(error, json_text(failure.value))};
   }
   DirectCallDelivery operator()(JsonText& json) const {
-    if (json.text.size() > kMaxDirectReplyJsonBytes) {
+    if (!custom_protocol_blocked && json.text.size() > kMaxDirectReplyJsonBytes) {
       return ChannelJson{callback, std::move(json.text)};
     }
     return DirectReply{direct_reply(callback, json.text)};
   }
   DirectCallDelivery operator()(Bytes& bytes) const {
+    if (custom_protocol_blocked) return DirectBytes{callback, std::move(bytes)};
     return ChannelBytes{callback, std::move(bytes)};
   }
 };
@@ -43,8 +45,9 @@ std::string direct_reply(uint32_t id, std::string_view json) {
   return reply.append(" ").append(json);
 }
 
-DirectCallDelivery direct_call_delivery(uint32_t callback, uint32_t error, CallResult result) {
-  return std::visit(Delivery{callback, error}, result);
+DirectCallDelivery direct_call_delivery(uint32_t callback, uint32_t error, CallResult result,
+                                        bool custom_protocol_blocked) {
+  return std::visit(Delivery{callback, error, custom_protocol_blocked}, result);
 }
 
 }  // namespace bridge

@@ -1,11 +1,18 @@
 #pragma once
-// The direct path for small calls, on web views that answer a message with a reply: the page
-// sends the same message as over post-message (bridge/post_message.h) and gets the answer
-// back as the reply, "<callback id> <JSON text>", which the page hands to that callback
-// parsed. The page uses it only for calls whose body is small JSON without extra headers;
-// raw bytes, large bodies and channel fetches keep the custom protocol, and so do answers
-// that are bytes or large JSON: they travel over a channel bound to the success callback,
-// whose data the page fetches, and the reply is then empty.
+// The direct path, on web views that answer a message with a reply: the page sends the same
+// message as over post-message (bridge/post_message.h) and gets the answer back as the reply,
+// "<callback id> <JSON text>", which the page hands to that callback parsed.
+//
+// While the custom protocol works for its document, the page uses it only for calls whose body
+// is small JSON without extra headers; raw bytes, large bodies and channel fetches keep the
+// custom protocol, and so do answers that are bytes or large JSON: they travel over a channel
+// bound to the success callback, whose data the page fetches, and the reply is then empty.
+//
+// Once the custom protocol has failed for its document (the call says so, as post-message
+// calls do), the page sends every call this way, and every answer comes back in the reply:
+// JSON of any length as above, bytes as "<callback id>" with the bytes beside it, where the web
+// view can carry them, which the page gets as an ArrayBuffer. Where it cannot, bytes are
+// delivered as a post-message answer is, and the reply is empty.
 //
 // The caller is its document's origin, as the Origin header of a custom-protocol call would
 // name it, so that both paths classify a page alike.
@@ -36,11 +43,19 @@ struct DirectReply {
   std::string text;
   bool operator==(const DirectReply&) const = default;
 };
-using DirectCallDelivery = std::variant<DirectReply, ChannelJson, ChannelBytes>;
+// Bytes for the success callback `callback`, carried by the reply where the web view can.
+struct DirectBytes {
+  uint32_t callback = 0;
+  Bytes bytes;
+  bool operator==(const DirectBytes&) const = default;
+};
+using DirectCallDelivery = std::variant<DirectReply, DirectBytes, ChannelJson, ChannelBytes>;
 
-// Failures and JSON texts up to kMaxDirectReplyJsonBytes go in the reply; longer JSON and
-// all bytes go over a channel bound to `callback`.
-DirectCallDelivery direct_call_delivery(uint32_t callback, uint32_t error, CallResult result);
+// Failures go in the reply. While the custom protocol works, JSON texts up to
+// kMaxDirectReplyJsonBytes go in the reply, and longer JSON and all bytes over a channel bound
+// to `callback`; once it is blocked, all JSON goes in the reply and bytes as DirectBytes.
+DirectCallDelivery direct_call_delivery(uint32_t callback, uint32_t error, CallResult result,
+                                        bool custom_protocol_blocked);
 
 inline constexpr std::size_t kMaxDirectReplyJsonBytes = 8191;
 

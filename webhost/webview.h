@@ -4,6 +4,7 @@
 // implement Webview; the application fills WebviewSpec.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -36,8 +37,15 @@ struct DragDropEvent {
   PhysicalPoint position;          // all but leave
 };
 
-// Answers one message that asked for a reply; see WebviewHooks::message_with_reply.
-using MessageReply = std::function<void(std::string answer)>;
+// Answers one message that asked for a reply; see WebviewHooks::message_with_reply. One of
+// the two is called, at most once.
+struct MessageReply {
+  // Sends the text the page's reply function gets.
+  std::function<void(std::string text)> send;
+  // Set where a reply can carry bytes: sends the text and bytes, which the page's reply
+  // function gets as an ArrayBuffer, its second argument.
+  std::function<void(std::string text, std::vector<std::uint8_t> bytes)> send_with_bytes;
+};
 
 struct WebviewHooks {
   // Asked before every navigation of the main frame; false cancels it.

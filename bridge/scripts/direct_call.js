@@ -2,7 +2,9 @@
   // Small JSON calls go as one message through the web view's message channel, and the answer
   // comes back as its reply: "<callback id> <JSON text>", or nothing when the host sent the
   // answer over a channel instead (bytes, large JSON). Everything else keeps the custom
-  // protocol, which page-visible results, errors and limits are the same as.
+  // protocol, which page-visible results, errors and limits are the same as. Once the custom
+  // protocol has failed, every call goes this way as a whole post-message, and every answer
+  // comes back in the reply: bytes as "<callback id>" with an ArrayBuffer beside it.
   const uncurry = Function.prototype.bind.bind(Function.prototype.call);
   const postWithReply = uncurry(channel.postMessageWithReply);
   const stringify = JSON.stringify;
@@ -15,7 +17,11 @@
   // Longer bodies go over the custom protocol, whose body limit and errors they then meet.
   const maxBodyLength = 16384;
 
-  function onReply(reply) {
+  function onReply(reply, bytes) {
+    if (bytes !== undefined) {
+      deliver(toNumber(reply), bytes);
+      return;
+    }
     const at = indexOf(reply, ' ');
     if (at < 0) return;
     deliver(toNumber(slice(reply, 0, at)), parse(slice(reply, at + 1)));
@@ -23,7 +29,7 @@
 
   // Sends `message` with its payload already encoded and says whether it went; a call it does
   // not take is sent over the custom protocol.
-  return function sendDirectly(message, encoded) {
+  function sendDirectly(message, encoded) {
     const options = message.options;
     if (options && options.headers) return false;
     if (typeof message.cmd !== 'string' || encoded.contentType !== 'application/json') return false;
@@ -36,5 +42,12 @@
       `"error":${message.error},"payload":${body},"__CORVANE_INVOKE_KEY__":${stringify(invokeKey)}}`;
     postWithReply(channel, text, onReply);
     return true;
-  };
+  }
+
+  // Sends the text of a whole post-message call.
+  function sendMessage(text) {
+    postWithReply(channel, text, onReply);
+  }
+
+  return { __proto__: null, sendDirectly, sendMessage };
 })

@@ -142,11 +142,16 @@
       payload: message.payload,
       __CORVANE_INVOKE_KEY__: invokeKey,
     });
-    postToHost(messageChannel, data);
+    if (direct) {
+      direct.sendMessage(data);
+    } else {
+      postToHost(messageChannel, data);
+    }
   }
 
-  // Where the web view answers messages with replies, small JSON calls take that way.
-  const sendDirectly =
+  // Where the web view answers messages with replies, small JSON calls take that way, and so
+  // do all calls once the custom protocol has failed.
+  const direct =
     makeDirectCall && messageChannel && messageChannel.postMessageWithReply
       ? makeDirectCall(messageChannel, invokeKey, deliver)
       : null;
@@ -154,9 +159,9 @@
   function send(message) {
     if (customProtocolFailed) {
       sendOverPostMessage(message);
-    } else if (sendDirectly) {
+    } else if (direct) {
       const encoded = processIpcMessage(message.payload);
-      if (!sendDirectly(message, encoded)) sendOverCustomProtocol(message, encoded);
+      if (!direct.sendDirectly(message, encoded)) sendOverCustomProtocol(message, encoded);
     } else {
       sendOverCustomProtocol(message);
     }

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/gtk/gtk_drag_drop.h"
 #include "platform/gtk/gtk_scheme_request.h"
@@ -339,11 +342,25 @@ class PendingPageCall {
   // On the loop thread; only the first call sends.
   void send(const std::string& text) {
     if (std::exchange(sent_, true)) return;
-    GVariant* reply_text = g_variant_new_string(text.c_str());
-    webkit_user_message_send_reply(message_, webkit_user_message_new(kPageCallReply, reply_text));
+    send_reply(g_variant_new_string(text.c_str()));
+  }
+  // The same with bytes beside the text, handed over without a copy.
+  void send(const std::string& text, std::vector<std::uint8_t> bytes) {
+    if (std::exchange(sent_, true)) return;
+    auto* held = new std::vector<std::uint8_t>(std::move(bytes));
+    GBytes* data = g_bytes_new_with_free_func(
+        held->data(), held->size(),
+        [](gpointer vector) { delete static_cast<std::vector<std::uint8_t>*>(vector); }, held);
+    GVariant* array = g_variant_new_from_bytes(G_VARIANT_TYPE_BYTESTRING, data, TRUE);
+    g_bytes_unref(data);
+    send_reply(g_variant_new("(s@ay)", text.c_str(), array));
   }
 
  private:
+  void send_reply(GVariant* parameters) {
+    webkit_user_message_send_reply(message_, webkit_user_message_new(kPageCallReply, parameters));
+  }
+
   WebKitUserMessage* message_;
   bool sent_ = false;
 };
@@ -364,8 +381,12 @@ gboolean GtkWebview::on_page_call(WebKitWebView*, WebKitUserMessage* message, gp
   const char* address = nullptr;
   g_variant_get(parameters, "(&s&s)", &text, &address);
   auto pending = std::make_shared<PendingPageCall>(message);
-  self->spec_.hooks.message_with_reply(
-      text, address, [pending](const std::string& reply) { pending->send(reply); });
+  webhost::MessageReply reply;
+  reply.send = [pending](std::string answer) { pending->send(answer); };
+  reply.send_with_bytes = [pending](std::string answer, std::vector<std::uint8_t> bytes) {
+    pending->send(answer, std::move(bytes));
+  };
+  self->spec_.hooks.message_with_reply(text, address, std::move(reply));
   return TRUE;
 }
 
@@ -386,8 +407,11 @@ gboolean GtkWebview::on_message_with_reply(WebKitUserContentManager*, JSCValue* 
   auto forwarded = read_forwarded(value);
   if (!forwarded) return FALSE;
   auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
+  // A reply of the script world carries text alone.
+  webhost::MessageReply text_reply;
+  text_reply.send = [pending](std::string text) { pending->send(text); };
   self->spec_.hooks.message_with_reply(std::move(forwarded->message), std::move(forwarded->url),
-                                       [pending](const std::string& text) { pending->send(text); });
+                                       std::move(text_reply));
   return TRUE;
 }
 

@@ -3,13 +3,16 @@
 // The extension gives the top frame's page world one function, taken and removed by the
 // bridge's page shim before any page script runs; a call through it reaches the host as a
 // user message "(ss)": the call's text and the address of the document that made it, as the
-// web process knows it. The host's reply is a user message holding the reply's text "s".
+// web process knows it. The host's reply is a user message holding the reply's text "s", or
+// the text and bytes "(say)", which the page's reply function gets as a string and an
+// ArrayBuffer.
 
 namespace platform::gtk {
 
 inline constexpr char kPageCallFunction[] = "__velmoraPageCall";
 inline constexpr char kPageCallMessage[] = "velmora-page-call";
 inline constexpr char kPageCallReply[] = "velmora-page-call-reply";
+inline constexpr char kPageCallReplyWithBytes[] = "(say)";
 // The folder the host tells WebKit to load web process extensions from, when set; else the
 // folder installed beside the program (../lib/velmora/web-extensions from its own).
 inline constexpr char kWebExtensionsVariable[] = "VELMORA_WEB_EXTENSIONS";

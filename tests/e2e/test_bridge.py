@@ -205,7 +205,15 @@ class BridgeTest(HostTestCase):
             world, _ = self.run_page("call-table.html", "call-table", grants,
                                      env={"VELMORA_WEB_EXTENSIONS": no_extensions})
         custom, _ = self.run_page("call-table.html", "call-table", dict(grants, directCalls=False))
+        # With the custom protocol blocked, calls go as whole post-messages: answered in the
+        # extension's replies (bytes beside them), in the script world's replies (bytes by a
+        # callback script), or, with no replies at all, by callback scripts.
         posted, _ = self.run_page("call-table.html?csp", "call-table", grants)
+        with temporary_folder() as no_extensions:
+            posted_world, _ = self.run_page("call-table.html?csp", "call-table", grants,
+                                            env={"VELMORA_WEB_EXTENSIONS": no_extensions})
+        posted_plain, _ = self.run_page("call-table.html?csp", "call-table",
+                                        dict(grants, directCalls=False))
         for row, expected in CALL_TABLE.items():
             with self.subTest(row=row):
                 self.assertEqual(direct[row], expected)
@@ -218,9 +226,11 @@ class BridgeTest(HostTestCase):
         self.assertEqual(direct, custom)
         # Over post-message a bytes payload travels inside the message's JSON, so those rows
         # differ; answers of bytes arrive as an ArrayBuffer on every path.
-        for row in set(direct) - BYTES_ROWS - {"badHeader", "directOffered"}:
-            with self.subTest(row=row, path="post-message"):
-                self.assertEqual(posted[row], direct[row])
+        for name, seen in (("post-message", posted), ("post-message, script world", posted_world),
+                           ("post-message without replies", posted_plain)):
+            for row in set(direct) - BYTES_ROWS - {"badHeader", "directOffered"}:
+                with self.subTest(row=row, path=name):
+                    self.assertEqual(seen[row], direct[row])
 
     def test_channel_messages_on_both_sides_of_the_threshold_arrive_in_order(self):
         seen, _ = self.run_page("channel.html", "channel", grant_test_plugin())

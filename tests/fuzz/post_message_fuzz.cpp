@@ -3,7 +3,8 @@
 // JSON string; an accepted call has valid headers, and its payload, sent back as the
 // answer, is delivered by the rule: containers over a channel unless channels are off,
 // everything else by a callback script whose JSON.parse form reads back as the text; on the
-// direct path the same answer rides the reply up to its limit and a channel beyond it.
+// direct path the same answer rides the reply up to its limit and a channel beyond it, or the
+// reply whatever its length when the call says the custom protocol is blocked.
 
 #include <cstdint>
 #include <cstdio>
@@ -86,13 +87,13 @@ void check_answer(const bridge::PostMessageCall& call) {
 }
 
 // The same payload answered on the direct path: in the reply "<callback> <json>" up to its
-// limit, over a channel beyond it.
+// limit, over a channel beyond it unless the custom protocol is blocked.
 void check_direct_answer(const bridge::PostMessageCall& call) {
   const bridge::CallRecord& record = call.record;
   const std::string json = bridge::json_text(std::get<base::Json>(record.body));
-  const auto delivery =
-      bridge::direct_call_delivery(record.callback, record.error, bridge::JsonText{json});
-  if (json.size() > bridge::kMaxDirectReplyJsonBytes) {
+  const auto delivery = bridge::direct_call_delivery(
+      record.callback, record.error, bridge::JsonText{json}, call.custom_protocol_blocked);
+  if (!call.custom_protocol_blocked && json.size() > bridge::kMaxDirectReplyJsonBytes) {
     check(std::get<bridge::ChannelJson>(delivery) == bridge::ChannelJson{record.callback, json},
           "long answers go over a channel");
   } else {

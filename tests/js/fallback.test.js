@@ -52,6 +52,43 @@ for (const failure of failures) {
   });
 }
 
+test('where messages have replies, a blocked page sends whole calls and reads every answer from the reply', async () => {
+  const page = createPage({ respond: failures[0].respond, withReply: true });
+  const { names } = page.expected;
+  const large = 'x'.repeat(20000);
+  const first = page.internals.invoke('plugin:test|first', { n: 1 }, { headers: { 'X-A': 'b' } });
+  await settle();
+
+  // A call with headers takes the custom protocol; that failed, so it went again as a whole
+  // post-message with a reply, large answer and all.
+  assert.equal(page.requests.length, 1);
+  assert.equal(page.posted.length, 0);
+  assert.equal(page.replied.length, 1);
+  const message = JSON.parse(page.replied[0].text);
+  assert.deepEqual(message.options, { headers: { 'X-A': 'b' }, [names.customProtocolBlockedOption]: true });
+  page.replied[0].onReply(`${message.callback} ${JSON.stringify(large)}`);
+  assert.equal(await first, large);
+
+  // Bytes come beside the reply's callback number and reach the caller as they are.
+  const second = page.internals.invoke('plugin:test|second', { n: 2 });
+  await settle();
+  assert.equal(page.requests.length, 1);
+  const bytesCall = JSON.parse(page.replied[1].text);
+  assert.equal(bytesCall.cmd, 'plugin:test|second');
+  const buffer = new Uint8Array([7, 8, 9]).buffer;
+  page.replied[1].onReply(String(bytesCall.callback), buffer);
+  assert.equal(await second, buffer);
+
+  // An empty reply (the answer went by script) runs nothing.
+  const third = page.internals.invoke('plugin:test|third', {});
+  await settle();
+  const thirdCall = JSON.parse(page.replied[2].text);
+  page.replied[2].onReply('');
+  page.run(`window.__CORVANE_INTERNALS__.runCallback(${thirdCall.callback}, "by script")`);
+  assert.equal(await third, 'by script');
+  assert.equal(page.internals.callbacks.size, 0);
+});
+
 test('a callback that throws is not a transport failure: the call is not sent again', async () => {
   const page = createPage({ respond: () => answer('1') });
   const { internals } = page;

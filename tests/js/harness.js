@@ -151,11 +151,12 @@ function installGtkMessageChannel(page, context) {
 // script list of a web view (page_scripts.json). `respond(url, init)` plays the host for
 // custom-protocol requests and returns a Response (or a promise of one, or throws); the
 // request is recorded with its headers as fetch reads them. `gtkChannel` gives the page
-// WebKitGTK's window.ipc instead of a plain one. `readyState` and `body` are the document's
-// while the scripts run (by default loaded, without a body element).
+// WebKitGTK's window.ipc instead of a plain one; `withReply` gives the plain one
+// postMessageWithReply, whose calls land in `replied` as { text, onReply }. `readyState` and
+// `body` are the document's while the scripts run (by default loaded, without a body element).
 function createPage({
   profile = 'linux', scripts = null, respond = () => answer(), random, gtkChannel = false,
-  readyState, body,
+  withReply = false, readyState, body,
 } = {}) {
   const timers = new ManualTimers();
   const document = new FakeDocument({ readyState, body });
@@ -166,6 +167,7 @@ function createPage({
     errors: [],
     requests: [],
     posted: [],
+    replied: [],
     senders: [],
     href: 'http://127.0.0.1/desktop/',
     timers,
@@ -214,6 +216,9 @@ function createPage({
     installGtkMessageChannel(page, context);
   } else {
     context.ipc = { postMessage: (text) => page.posted.push(text) };
+    if (withReply) {
+      context.ipc.postMessageWithReply = (text, onReply) => page.replied.push({ text, onReply });
+    }
   }
   page.window = context;
   page.run = (source) => vm.runInContext(source, context);

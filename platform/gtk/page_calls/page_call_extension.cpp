@@ -1,14 +1,16 @@
 // Loaded by WebKit into the program's web processes. Each time the top frame gets a new
 // document, its page world gets the function kPageCallFunction(text, onReply), which sends
 // `text` to the host as a user message together with the document's own address, read here
-// when the call is made, and hands the host's reply text to onReply. Only the top frame gets the
-// function, and a function of an earlier document of the page sends nothing: a page's calls
-// always name the document that made them. The page shim takes the function and removes it
-// before any page script runs, as it does the rest of its own.
+// when the call is made, and hands the host's reply to onReply: its text, and its bytes as an
+// ArrayBuffer when it has them. Only the top frame gets the function, and a function of an
+// earlier document of the page sends nothing: a page's calls always name the document that
+// made them. The page shim takes the function and removes it before any page script runs, as
+// it does the rest of its own.
 
 #include <webkit2/webkit-web-extension.h>
 
 #include <cstdint>
+#include <cstring>
 #include <unordered_map>
 
 #include "platform/gtk/page_call_protocol.h"
@@ -18,6 +20,7 @@ namespace {
 using platform::gtk::kPageCallFunction;
 using platform::gtk::kPageCallMessage;
 using platform::gtk::kPageCallReply;
+using platform::gtk::kPageCallReplyWithBytes;
 
 WebKitWebExtension* extension = nullptr;
 // Per page, the number of the top frame's current document; every new document counts up.
@@ -29,6 +32,33 @@ struct DocumentTag {
   std::uint64_t document;
 };
 
+// The page's reply function with the reply's text, and its bytes as an ArrayBuffer of the
+// function's own context when the reply has them.
+void call_on_reply(JSCValue* on_reply, GVariant* parameters) {
+  JSCValue* result = nullptr;
+  if (g_variant_is_of_type(parameters, G_VARIANT_TYPE_STRING)) {
+    result = jsc_value_function_call(on_reply, G_TYPE_STRING,
+                                     g_variant_get_string(parameters, nullptr), G_TYPE_NONE);
+  } else if (g_variant_is_of_type(parameters, G_VARIANT_TYPE(kPageCallReplyWithBytes))) {
+    const char* text = nullptr;
+    GVariant* array = nullptr;
+    g_variant_get(parameters, "(&s@ay)", &text, &array);
+    gsize size = 0;
+    const void* data = g_variant_get_fixed_array(array, &size, 1);
+    // Bytes in memory of the engine's own: an ArrayBuffer over outside memory is refused.
+    JSCValue* array_view =
+        jsc_value_new_typed_array(jsc_value_get_context(on_reply), JSC_TYPED_ARRAY_UINT8, size);
+    if (size > 0) std::memcpy(jsc_value_typed_array_get_data(array_view, nullptr), data, size);
+    JSCValue* buffer = jsc_value_typed_array_get_buffer(array_view);
+    g_object_unref(array_view);
+    g_variant_unref(array);
+    result =
+        jsc_value_function_call(on_reply, G_TYPE_STRING, text, JSC_TYPE_VALUE, buffer, G_TYPE_NONE);
+    g_object_unref(buffer);
+  }
+  g_clear_object(&result);
+}
+
 void hand_back_reply(GObject* source, GAsyncResult* result, gpointer data) {
   JSCValue* on_reply = JSC_VALUE(data);
   WebKitUserMessage* reply =
@@ -36,10 +66,8 @@ void hand_back_reply(GObject* source, GAsyncResult* result, gpointer data) {
   if (reply != nullptr) {
     GVariant* parameters = webkit_user_message_get_parameters(reply);
     if (g_strcmp0(webkit_user_message_get_name(reply), kPageCallReply) == 0 &&
-        parameters != nullptr && g_variant_is_of_type(parameters, G_VARIANT_TYPE_STRING)) {
-      JSCValue* ignored = jsc_value_function_call(
-          on_reply, G_TYPE_STRING, g_variant_get_string(parameters, nullptr), G_TYPE_NONE);
-      g_clear_object(&ignored);
+        parameters != nullptr) {
+      call_on_reply(on_reply, parameters);
     }
     g_object_unref(reply);
   }
