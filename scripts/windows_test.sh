@@ -30,14 +30,17 @@ cmake -S . -B "$build" -G Ninja \
 phase_done "configuring (and fetching the library sources)"
 cmake --build "$build" -j "$(nproc)"
 phase_done "building"
-# The wine prefix is made once, before the tests, so that no test waits for it.
-cmake/windows/wine_run.sh cmd /c exit
-# One wine server serves the whole run. Left to itself the server quits as soon as its last
-# program ends, and a test starting while it quits fails before printing anything. The server
-# of the step above goes first: a second one would not start beside it.
+# The wine prefix is made once, before the tests, so that no test waits for it, and one wine
+# server serves the whole run: left to itself the server quits as soon as its last program
+# ends, and a test starting while it quits fails before printing anything. The server that
+# made the prefix goes first, since a second one would not start beside it.
 cmake/windows/wine_run.sh wineserver --wait
-cmake/windows/wine_run.sh wineserver --persistent
+cmake/windows/wine_run.sh wineserver --persistent >/dev/null 2>&1
 trap 'cmake/windows/wine_run.sh wineserver --kill || true' EXIT
+# Wine's own programs (services and the like) start now and live as long as the server, with
+# nothing of ours open: started by a test, they would hold its output open, and ctest would
+# wait for it to the timeout.
+cmake/windows/wine_run.sh cmd /c exit >/dev/null 2>&1
 phase_done "preparing wine"
 # Wine draws windows on X: the tests share one virtual display. A test that hangs fails after
 # ten minutes instead of stalling the run.
