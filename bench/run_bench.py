@@ -30,11 +30,14 @@ GRANTS = [{"identifier": "bench", "windows": ["main"], "local": True,
                            {"commands": ["plugin:velmora-test|echo", "plugin:velmora-test|large",
                                          "plugin:velmora-test|emit_burst"]}]}]
 
-# The three ways a page's calls travel: the page, and whether direct calls are offered.
+# The ways a page's calls travel: the page, and whether direct calls are offered. A page whose
+# content security policy blocks the ipc scheme posts its calls: through replied messages where
+# the host offers them (Linux), else with answers by script (the way without replies).
 PATHS = {
     "direct": ("bench.html?transport=direct", True),
     "custom protocol": ("bench.html", False),
-    "post-message": ("bench.html?csp&transport=post-message", False),
+    "post-message": ("bench.html?csp&transport=post-message", True),
+    "post-message by script": ("bench.html?csp&transport=post-message", False),
 }
 
 
@@ -106,7 +109,7 @@ def run_peer(peer_dir):
 def one_round(harness, server, options, peer_dir):
     """One round: our first paint, then the bare web view's (and its direct-call floors) right
     before our direct path, so that the figures compared with each other run next to each
-    other; then the other two paths and the peer."""
+    other; then the other paths and the peer."""
     figures = {}
     painted = server.count("painted") + 1
     _, _, started = run_host(harness, server, "paint.html", report="painted")
@@ -157,7 +160,7 @@ def report(rounds, with_peer):
          median(rounds, lambda r: r["direct_world_floor"]), 0.9)
     if with_peer:
         line("  direct path (chosen on Linux)", direct, "/s", "peer bound function", peer_small, 1.5)
-    for name in ("custom protocol", "post-message"):
+    for name in list(PATHS)[1:]:
         line(f"  {name}", median(rounds, lambda r, n=name: r[n]["roundTrips"]["bridge"]), "/s",
              "floor (bare fetch)    ",
              median(rounds, lambda r, n=name: r[n]["roundTrips"]["baseline"]), 0.9)
