@@ -163,10 +163,9 @@ struct DeliverAnswer {
   }
 };
 
-// Carries one direct-call answer: in the reply, or over a channel bound to the call's success
-// callback with an empty reply; bytes for a page whose custom protocol is blocked go beside the
-// reply where it can carry them, else in a callback script. The reply goes from the loop after
-// every script posted before it, as an evaluated answer would.
+// Carries one direct-call answer: in the reply (bytes beside it), or over a channel bound to the
+// call's success callback or in a callback script, with an empty reply. The reply goes from the
+// loop after every script posted before it, as an evaluated answer would.
 struct DeliverDirect {
   std::shared_ptr<WebviewSlot> slot;
   std::shared_ptr<bridge::ChannelDataQueue> queue;
@@ -174,16 +173,14 @@ struct DeliverDirect {
 
   void operator()(bridge::DirectReply& answer) const { send(std::move(answer.text)); }
   void operator()(bridge::DirectBytes& answer) const {
-    if (!reply.send_with_bytes) {
-      (void)slot->evaluate_script(
-          bridge::callback_script(answer.callback, bridge::array_buffer_expression(answer.bytes)));
-      send("");
-      return;
-    }
     slot->after_pending_scripts([send_with_bytes = reply.send_with_bytes, id = answer.callback,
                                  bytes = std::move(answer.bytes)]() mutable {
       send_with_bytes(std::to_string(id), std::move(bytes));
     });
+  }
+  void operator()(bridge::EvaluateScript& script) const {
+    (void)slot->evaluate_script(std::move(script.script));
+    send("");
   }
   void operator()(bridge::ChannelJson& json) const {
     (void)bridge::Channel::answer(json.callback, slot, queue)->send_json(std::move(json.text));
@@ -244,9 +241,12 @@ void BridgeHost::on_direct_call(const std::shared_ptr<WebviewSlot>& slot,
     }
     call.record.page_url = std::move(origin).value();
   }
+  const bridge::DirectReplyWay way{
+      .custom_protocol_blocked = call.custom_protocol_blocked,
+      .carries_bytes = static_cast<bool>(deliver.reply.send_with_bytes)};
   auto answer = [deliver, callback = call.record.callback, error = call.record.error,
-                 blocked = call.custom_protocol_blocked](bridge::CallResult result) {
-    auto delivery = bridge::direct_call_delivery(callback, error, std::move(result), blocked);
+                 way](bridge::CallResult result) {
+    auto delivery = bridge::direct_call_delivery(callback, error, std::move(result), way);
     std::visit(deliver, delivery);
   };
   dispatcher_->dispatch(std::move(call.record), caller_for(slot), std::move(answer));

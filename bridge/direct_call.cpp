@@ -12,20 +12,21 @@ namespace {
 struct Delivery {
   uint32_t callback;
   uint32_t error;
-  bool custom_protocol_blocked;
+  DirectReplyWay way;
 
   DirectCallDelivery operator()(Failure& failure) const {
     return DirectReply{direct_reply(error, json_text(failure.value))};
   }
   DirectCallDelivery operator()(JsonText& json) const {
-    if (!custom_protocol_blocked && json.text.size() > kMaxDirectReplyJsonBytes) {
-      return ChannelJson{callback, std::move(json.text)};
-    }
+    const bool fits = way.carries_bytes || way.custom_protocol_blocked ||
+                      json.text.size() <= kMaxDirectReplyJsonBytes;
+    if (!fits) return ChannelJson{callback, std::move(json.text)};
     return DirectReply{direct_reply(callback, json.text)};
   }
   DirectCallDelivery operator()(Bytes& bytes) const {
-    if (custom_protocol_blocked) return DirectBytes{callback, std::move(bytes)};
-    return ChannelBytes{callback, std::move(bytes)};
+    if (way.carries_bytes) return DirectBytes{callback, std::move(bytes)};
+    if (!way.custom_protocol_blocked) return ChannelBytes{callback, std::move(bytes)};
+    return EvaluateScript{callback_script(callback, array_buffer_expression(bytes))};
   }
 };
 
@@ -46,8 +47,8 @@ std::string direct_reply(uint32_t id, std::string_view json) {
 }
 
 DirectCallDelivery direct_call_delivery(uint32_t callback, uint32_t error, CallResult result,
-                                        bool custom_protocol_blocked) {
-  return std::visit(Delivery{callback, error, custom_protocol_blocked}, result);
+                                        DirectReplyWay way) {
+  return std::visit(Delivery{callback, error, way}, result);
 }
 
 }  // namespace bridge

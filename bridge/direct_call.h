@@ -5,17 +5,20 @@
 //
 // While the custom protocol works for its document, the page uses it only for calls whose body
 // is small JSON without extra headers; raw bytes, large bodies and channel fetches keep the
-// custom protocol, and so do answers that are bytes or large JSON: they travel over a channel
-// bound to the success callback, whose data the page fetches, and the reply is then empty.
+// custom protocol. Once the custom protocol has failed for its document (the call says so, as
+// post-message calls do), the page sends every call this way.
 //
-// Once the custom protocol has failed for its document (the call says so, as post-message
-// calls do), the page sends every call this way, and every answer comes back in the reply:
-// JSON of any length as above, bytes as "<callback id>" with the bytes beside it, where the web
-// view can carry them, which the page gets as an ArrayBuffer. Where it cannot, bytes are
-// delivered as a post-message answer is, and the reply is empty.
+// Where the reply can carry bytes beside its text (DirectReplyWay::carries_bytes), every answer
+// comes back in it: JSON of any length, and bytes as "<callback id>" with the bytes, which the
+// page gets as an ArrayBuffer. Elsewhere JSON up to kMaxDirectReplyJsonBytes rides the reply,
+// and longer JSON and bytes travel over a channel bound to the success callback, whose data
+// the page fetches, with an empty reply; with the custom protocol blocked no channel can be
+// fetched, so JSON always rides the reply and bytes come by a callback script, as a
+// post-message answer does.
 //
 // The caller is its document's origin, as the Origin header of a custom-protocol call would
-// name it, so that both paths classify a page alike.
+// name it, so that both paths classify a page alike; a call of a page whose custom protocol is
+// blocked stands in for a post-message and names its document as one does.
 
 #include <cstdint>
 #include <string>
@@ -43,19 +46,26 @@ struct DirectReply {
   std::string text;
   bool operator==(const DirectReply&) const = default;
 };
-// Bytes for the success callback `callback`, carried by the reply where the web view can.
+// Bytes for the success callback `callback`, carried beside the reply.
 struct DirectBytes {
   uint32_t callback = 0;
   Bytes bytes;
   bool operator==(const DirectBytes&) const = default;
 };
-using DirectCallDelivery = std::variant<DirectReply, DirectBytes, ChannelJson, ChannelBytes>;
+using DirectCallDelivery =
+    std::variant<DirectReply, DirectBytes, ChannelJson, ChannelBytes, EvaluateScript>;
 
-// Failures go in the reply. While the custom protocol works, JSON texts up to
-// kMaxDirectReplyJsonBytes go in the reply, and longer JSON and all bytes over a channel bound
-// to `callback`; once it is blocked, all JSON goes in the reply and bytes as DirectBytes.
+// What decides how a direct call's answer travels.
+struct DirectReplyWay {
+  // The page's custom protocol failed: no channel can be fetched.
+  bool custom_protocol_blocked = false;
+  // The reply carries bytes beside its text.
+  bool carries_bytes = false;
+};
+
+// Failures go in the reply; the rest by the rules above.
 DirectCallDelivery direct_call_delivery(uint32_t callback, uint32_t error, CallResult result,
-                                        bool custom_protocol_blocked);
+                                        DirectReplyWay way);
 
 inline constexpr std::size_t kMaxDirectReplyJsonBytes = 8191;
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "bridge/script_template.h"
+
 namespace bridge {
 namespace {
 
@@ -14,33 +16,46 @@ constexpr uint32_t kError = 22;
 TEST(DirectCallDelivery, EachResultTakesItsWay) {
   const std::string at_limit = "\"" + std::string(kMaxDirectReplyJsonBytes - 2, 'x') + "\"";
   const std::string above = "[\"" + std::string(kMaxDirectReplyJsonBytes - 3, 'x') + "\"]";
+  const Bytes two_bytes{1, 2};
+  const EvaluateScript bytes_script{callback_script(kCallback, array_buffer_expression(two_bytes))};
+  // The script world's replies carry text alone; the extension's carry bytes too.
+  constexpr DirectReplyWay kText{};
+  constexpr DirectReplyWay kWithBytes{.carries_bytes = true};
+  constexpr DirectReplyWay kBlocked{.custom_protocol_blocked = true};
+  constexpr DirectReplyWay kBlockedWithBytes{.custom_protocol_blocked = true,
+                                             .carries_bytes = true};
   struct Case {
     const char* reason;
-    bool custom_protocol_blocked;
+    DirectReplyWay way;
     CallResult result;
     DirectCallDelivery expected;
   };
   const std::vector<Case> cases = {
-      {"a failure runs the error callback", false, failure("Command nope not found"),
+      {"a failure runs the error callback", kText, failure("Command nope not found"),
        DirectReply{"22 \"Command nope not found\""}},
-      {"a failure that is no string keeps its JSON", false, Failure{base::Json{{"code", 7}}},
+      {"a failure that is no string keeps its JSON", kText, Failure{base::Json{{"code", 7}}},
        DirectReply{"22 {\"code\":7}"}},
-      {"small JSON runs the success callback", false, JsonText{"{\"a\":1}"},
+      {"small JSON runs the success callback", kText, JsonText{"{\"a\":1}"},
        DirectReply{"11 {\"a\":1}"}},
-      {"null is JSON like any other", false, JsonText{"null"}, DirectReply{"11 null"}},
-      {"JSON at the limit still fits the reply", false, JsonText{at_limit},
+      {"null is JSON like any other", kText, JsonText{"null"}, DirectReply{"11 null"}},
+      {"JSON at the limit still fits a text reply", kText, JsonText{at_limit},
        DirectReply{"11 " + at_limit}},
-      {"longer JSON is fetched over a channel", false, JsonText{above},
+      {"longer JSON is fetched over a channel", kText, JsonText{above},
        ChannelJson{kCallback, above}},
-      {"bytes always go over a channel, even none", false, Bytes{}, ChannelBytes{kCallback, {}}},
-      {"and a few", false, Bytes{1, 2}, ChannelBytes{kCallback, {1, 2}}},
-      {"blocked: no channel can be fetched, so longer JSON rides the reply", true, JsonText{above},
+      {"bytes go over a channel, even none", kText, Bytes{}, ChannelBytes{kCallback, {}}},
+      {"and a few", kText, two_bytes, ChannelBytes{kCallback, two_bytes}},
+      {"a reply with bytes takes JSON of any length", kWithBytes, JsonText{above},
        DirectReply{"11 " + above}},
-      {"blocked: bytes go beside the reply", true, Bytes{1, 2}, DirectBytes{kCallback, {1, 2}}},
-      {"blocked: failures as ever", true, failure("no"), DirectReply{"22 \"no\""}},
+      {"and bytes beside its text", kWithBytes, two_bytes, DirectBytes{kCallback, two_bytes}},
+      {"blocked: no channel, so longer JSON rides the reply", kBlocked, JsonText{above},
+       DirectReply{"11 " + above}},
+      {"blocked: bytes by a callback script", kBlocked, two_bytes, bytes_script},
+      {"blocked, with bytes: beside the reply", kBlockedWithBytes, two_bytes,
+       DirectBytes{kCallback, two_bytes}},
+      {"blocked: failures as ever", kBlocked, failure("no"), DirectReply{"22 \"no\""}},
   };
-  for (const auto& [reason, blocked, result, expected] : cases) {
-    EXPECT_EQ(direct_call_delivery(kCallback, kError, result, blocked), expected) << reason;
+  for (const auto& [reason, way, result, expected] : cases) {
+    EXPECT_EQ(direct_call_delivery(kCallback, kError, result, way), expected) << reason;
   }
 }
 

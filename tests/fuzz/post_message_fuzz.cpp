@@ -91,8 +91,9 @@ void check_answer(const bridge::PostMessageCall& call) {
 void check_direct_answer(const bridge::PostMessageCall& call) {
   const bridge::CallRecord& record = call.record;
   const std::string json = bridge::json_text(std::get<base::Json>(record.body));
-  const auto delivery = bridge::direct_call_delivery(
-      record.callback, record.error, bridge::JsonText{json}, call.custom_protocol_blocked);
+  const auto delivery =
+      bridge::direct_call_delivery(record.callback, record.error, bridge::JsonText{json},
+                                   {.custom_protocol_blocked = call.custom_protocol_blocked});
   if (!call.custom_protocol_blocked && json.size() > bridge::kMaxDirectReplyJsonBytes) {
     check(std::get<bridge::ChannelJson>(delivery) == bridge::ChannelJson{record.callback, json},
           "long answers go over a channel");
