@@ -1,10 +1,10 @@
 (function (channel, invokeKey, deliver) {
   // Small JSON calls go as one message through the web view's message channel, and the answer
-  // comes back as its reply: "<callback id> <JSON text>", or nothing when the host sent the
-  // answer over a channel instead (bytes, large JSON). Everything else keeps the custom
-  // protocol, which page-visible results, errors and limits are the same as. Once the custom
-  // protocol has failed, every call goes this way as a whole post-message, and every answer
-  // comes back in the reply: bytes as "<callback id>" with an ArrayBuffer beside it.
+  // comes back as its reply: "<callback id> <JSON text>", or "<callback id>" with an
+  // ArrayBuffer beside it where replies carry bytes, or nothing when the host sent the answer
+  // another way (over a channel, or by script). Everything else keeps the custom protocol,
+  // which page-visible results, errors and limits are the same as. Once the custom protocol
+  // has failed, every call goes this way as a whole post-message.
   const uncurry = Function.prototype.bind.bind(Function.prototype.call);
   const postWithReply = uncurry(channel.postMessageWithReply);
   const stringify = JSON.stringify;
