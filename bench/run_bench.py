@@ -59,7 +59,7 @@ def host_peak_kb(pid):
     return 0
 
 
-def run_host(harness, server, page, direct_calls=True, report="bench", timeout=600):
+def run_host(harness, server, page, direct_calls=True, report="bench", timeout=600, env=None):
     """One run of the test host on `page`: the page's report, the host's peak memory and
     the wall-clock time (ms) at which it was started."""
     context = harness.context_for(server, page)
@@ -67,7 +67,8 @@ def run_host(harness, server, page, direct_calls=True, report="bench", timeout=6
     context["directCalls"] = direct_calls
     count = server.count(report) + 1
     started = time.time() * 1000
-    with harness.temporary_folder() as data_home, harness.HostRun(context, data_home) as host:
+    with harness.temporary_folder() as data_home, \
+            harness.HostRun(context, data_home, env=env) as host:
         result = server.wait_report(report, timeout=timeout, count=count)
         peak = host_peak_kb(host.process.pid)
         host.close()
@@ -106,14 +107,23 @@ def run_peer(peer_dir):
     return None
 
 
-def one_round(harness, server, options, peer_dir):
-    """One round: our first paint, then the bare web view's (and its direct-call floors) right
-    before our direct path, so that the figures compared with each other run next to each
-    other; then the other paths and the peer."""
-    figures = {}
+def first_paint_ms(harness, server, env=None):
+    """The time from starting the test host on the paint page to its first paint."""
     painted = server.count("painted") + 1
-    _, _, started = run_host(harness, server, "paint.html", report="painted")
-    figures["paint_ms"] = server.reports["painted"][painted - 1]["at"] - started
+    _, _, started = run_host(harness, server, "paint.html", report="painted", env=env)
+    return server.reports["painted"][painted - 1]["at"] - started
+
+
+def one_round(harness, server, options, peer_dir):
+    """One round: our first paint, with the extension and without, then the bare web view's
+    (and its direct-call floors) right before our direct path, so that the figures compared
+    with each other run next to each other; then the other paths and the peer."""
+    figures = {"paint_ms": first_paint_ms(harness, server)}
+    # The same without the web process extension (an empty folder in its place), to tell what
+    # loading it costs.
+    with harness.temporary_folder() as no_extensions:
+        figures["paint_ms_no_extension"] = first_paint_ms(
+            harness, server, env={"VELMORA_WEB_EXTENSIONS": no_extensions})
     figures["bare_paint_ms"], floors = run_bare(server, options.bare_webview)
     figures["direct_floor"] = floors["perSecond"]
     figures["direct_world_floor"] = floors["scriptWorldPerSecond"]
@@ -183,8 +193,11 @@ def report(rounds, with_peer):
         else:
             line(f"  {label}", events, "/s", "direct calls", direct)
     print("start-up and memory:")
+    bare_paint = median(rounds, lambda r: r["bare_paint_ms"])
     line("  start to first paint", median(rounds, lambda r: r["paint_ms"]), "ms",
-         "bare WebKitGTK window", median(rounds, lambda r: r["bare_paint_ms"]), 1.1, at_least=False)
+         "bare WebKitGTK window", bare_paint, 1.1, at_least=False)
+    line("  the same without the extension", median(rounds, lambda r: r["paint_ms_no_extension"]),
+         "ms", "bare WebKitGTK window", bare_paint, 1.1, at_least=False)
     peak = median(rounds, lambda r: r["peak_kb"])
     if with_peer:
         line("  host peak memory (VmHWM)", peak, "KB", "peer host",
