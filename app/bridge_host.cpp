@@ -178,16 +178,10 @@ struct DeliverDirect {
       send_with_bytes(std::to_string(id), std::move(bytes));
     });
   }
-  void operator()(bridge::EvaluateScript& script) const {
-    (void)slot->evaluate_script(std::move(script.script));
-    send("");
-  }
-  void operator()(bridge::ChannelJson& json) const {
-    (void)bridge::Channel::answer(json.callback, slot, queue)->send_json(std::move(json.text));
-    send("");
-  }
-  void operator()(bridge::ChannelBytes& bytes) const {
-    (void)bridge::Channel::answer(bytes.callback, slot, queue)->send_bytes(std::move(bytes.bytes));
+  // A channel or a callback script, delivered as a post-message answer is.
+  template <class Answer>
+  void operator()(Answer& answer) const {
+    DeliverAnswer{slot, queue}(answer);
     send("");
   }
   void send(std::string text) const {
