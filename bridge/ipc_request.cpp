@@ -44,10 +44,6 @@ bool is_token_char(char c) {
          kSymbols.find(c) != std::string_view::npos;
 }
 
-std::vector<uint8_t> bytes_of(std::string_view text) {
-  return {text.begin(), text.end()};
-}
-
 // Media type grammar: type "/" subtype *( OWS ";" OWS name "=" ( token / quoted-string ) ).
 // Each reader consumes what it recognises from the front of `rest`.
 
@@ -181,21 +177,22 @@ base::Status read_headers(const webhost::HeaderList& headers, CallRecord& call) 
 // Every answer is made by webhost::cors_response, so every one carries the CORS headers
 // the page's fetch needs to read it.
 webhost::SchemeResponse call_answer(std::string_view outcome, std::string_view type,
-                                    std::vector<uint8_t> body) {
+                                    webhost::ResponseBody body) {
   return webhost::cors_response(200,
                                 {{std::string(kResponseHeader), std::string(outcome)},
                                  {std::string(kContentTypeHeader), std::string(type)}},
                                 std::move(body));
 }
 
-webhost::SchemeResponse answer_of(const JsonText& json) {
-  return call_answer(kResponseOk, kJsonType, bytes_of(json.text));
+// The answer's text or bytes become the body as they are, without a copy.
+webhost::SchemeResponse answer_of(JsonText&& json) {
+  return call_answer(kResponseOk, kJsonType, std::move(json.text));
 }
-webhost::SchemeResponse answer_of(const Bytes& bytes) {
-  return call_answer(kResponseOk, kBytesType, bytes);
+webhost::SchemeResponse answer_of(Bytes&& bytes) {
+  return call_answer(kResponseOk, kBytesType, std::move(bytes));
 }
-webhost::SchemeResponse answer_of(const Failure& failure) {
-  return call_answer(kResponseError, kJsonType, bytes_of(json_text(failure.value)));
+webhost::SchemeResponse answer_of(Failure&& failure) {
+  return call_answer(kResponseError, kJsonType, json_text(failure.value));
 }
 
 }  // namespace
@@ -228,8 +225,8 @@ base::Result<CallRecord> parse_ipc_request(const webhost::SchemeRequest& request
   return call;
 }
 
-webhost::SchemeResponse ipc_answer(const CallResult& result) {
-  return std::visit([](const auto& value) { return answer_of(value); }, result);
+webhost::SchemeResponse ipc_answer(CallResult result) {
+  return std::visit([](auto&& value) { return answer_of(std::move(value)); }, std::move(result));
 }
 
 webhost::SchemeResponse ipc_preflight() {
@@ -251,8 +248,9 @@ void handle_ipc_request(const webhost::SchemeRequest& request, bool webview_aliv
   if (!webview_alive) return respond(webhost::webview_gone_response());
   auto call = parse_ipc_request(request);
   if (!call) return respond(ipc_malformed(call.message()));
-  dispatch(std::move(*call),
-           [respond = std::move(respond)](CallResult result) { respond(ipc_answer(result)); });
+  dispatch(std::move(*call), [respond = std::move(respond)](CallResult result) {
+    respond(ipc_answer(std::move(result)));
+  });
 }
 
 }  // namespace bridge

@@ -30,7 +30,7 @@ base::Result<CallRecord> parse_ipc_request(const webhost::SchemeRequest& request
 //
 // A call's result: status 200 with Corvane-Response "ok" (JSON text or bytes) or
 // "error" (the failure value as JSON text).
-webhost::SchemeResponse ipc_answer(const CallResult& result);
+webhost::SchemeResponse ipc_answer(CallResult result);
 // The CORS preflight: 200, Access-Control-Allow-Headers "*", empty body.
 webhost::SchemeResponse ipc_preflight();
 // 405 "only POST and OPTIONS are allowed".

@@ -61,10 +61,6 @@ const AssetTable::value_type* find_asset(const AssetTable& assets, const std::st
   return nullptr;
 }
 
-std::vector<std::uint8_t> bytes_of(std::string_view text) {
-  return std::vector<std::uint8_t>(text.begin(), text.end());
-}
-
 }  // namespace
 
 std::string asset_path(std::string_view request_url) {
@@ -88,7 +84,7 @@ SchemeResponse serve_asset(const AssetTable& assets, std::string_view request_ur
   } else {
     response.status = 500;
     set_header(response.headers, kContentType, kPlainText);
-    response.body = bytes_of(std::string(kAssetNotFound) + path);
+    response.body = std::string(kAssetNotFound) + path;
   }
   return response;
 }

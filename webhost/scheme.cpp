@@ -1,5 +1,7 @@
 #include "webhost/scheme.h"
 
+#include <variant>
+
 #include "base/ascii.h"
 
 namespace webhost {
@@ -9,6 +11,15 @@ std::optional<std::string_view> find_header(const HeaderList& headers, std::stri
     if (base::ascii::equals_ignoring_case(key, name)) return value;
   }
   return std::nullopt;
+}
+
+const uint8_t* ResponseBody::data() const {
+  return std::visit(
+      [](const auto& stored) { return reinterpret_cast<const uint8_t*>(stored.data()); }, storage_);
+}
+
+std::size_t ResponseBody::size() const {
+  return std::visit([](const auto& stored) { return stored.size(); }, storage_);
 }
 
 }  // namespace webhost

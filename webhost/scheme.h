@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace webhost {
@@ -25,10 +26,29 @@ struct SchemeRequest {
   std::vector<uint8_t> body;
 };
 
+// The body of an answer. It keeps the bytes in the form they were made, a byte vector or
+// text, so that an answer made as text (JSON of any size) reaches the web view without being
+// copied into a byte vector first.
+class ResponseBody {
+ public:
+  ResponseBody() = default;
+  ResponseBody(std::vector<uint8_t> bytes) : storage_(std::move(bytes)) {}  // NOLINT: implicit
+  ResponseBody(std::string text) : storage_(std::move(text)) {}             // NOLINT: implicit
+
+  const uint8_t* data() const;
+  std::size_t size() const;
+  bool empty() const { return size() == 0; }
+  const uint8_t* begin() const { return data(); }
+  const uint8_t* end() const { return data() + size(); }
+
+ private:
+  std::variant<std::vector<uint8_t>, std::string> storage_;
+};
+
 struct SchemeResponse {
   int status = 200;
   HeaderList headers;
-  std::vector<uint8_t> body;
+  ResponseBody body;
 };
 
 using SchemeResponder = std::function<void(SchemeResponse)>;

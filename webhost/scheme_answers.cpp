@@ -5,7 +5,7 @@
 
 namespace webhost {
 
-SchemeResponse cors_response(int status, HeaderList headers, std::vector<uint8_t> body) {
+SchemeResponse cors_response(int status, HeaderList headers, ResponseBody body) {
   headers.insert(headers.begin(),
                  {{"Access-Control-Allow-Origin", "*"},
                   {"Access-Control-Expose-Headers", std::string(kIpcResponseHeader)}});
@@ -13,7 +13,7 @@ SchemeResponse cors_response(int status, HeaderList headers, std::vector<uint8_t
 }
 
 SchemeResponse cors_text_response(int status, std::string_view text) {
-  return cors_response(status, {{"Content-Type", "text/plain"}}, {text.begin(), text.end()});
+  return cors_response(status, {{"Content-Type", "text/plain"}}, std::string(text));
 }
 
 SchemeResponse webview_gone_response() {

@@ -16,7 +16,7 @@ inline constexpr std::string_view kIpcResponseHeader = "Corvane-Response";
 
 // `headers` after Access-Control-Allow-Origin "*" and Access-Control-Expose-Headers
 // naming kIpcResponseHeader.
-SchemeResponse cors_response(int status, HeaderList headers, std::vector<uint8_t> body);
+SchemeResponse cors_response(int status, HeaderList headers, ResponseBody body);
 // A text/plain answer with the CORS headers.
 SchemeResponse cors_text_response(int status, std::string_view text);
 

@@ -143,10 +143,11 @@ webhost::SchemeResponder make_scheme_responder(WebKitURISchemeRequest* request,
 }
 
 void answer_now(WebKitURISchemeRequest* request, webhost::SchemeResponse answer) {
-  auto* owned = new std::vector<uint8_t>(std::move(answer.body));
+  // The stream reads the body where it is; the bytes object frees it when WebKit is done.
+  auto* owned = new webhost::ResponseBody(std::move(answer.body));
   GBytes* bytes = g_bytes_new_with_free_func(
       owned->data(), owned->size(),
-      [](gpointer data) { delete static_cast<std::vector<uint8_t>*>(data); }, owned);
+      [](gpointer data) { delete static_cast<webhost::ResponseBody*>(data); }, owned);
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
   WebKitURISchemeResponse* response =
       webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));

@@ -22,7 +22,7 @@ std::vector<uint8_t> bytes_of(std::string_view text) {
   return {text.begin(), text.end()};
 }
 
-std::string text_of(const std::vector<uint8_t>& bytes) {
+std::string text_of(const webhost::ResponseBody& bytes) {
   return {bytes.begin(), bytes.end()};
 }
 

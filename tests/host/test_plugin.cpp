@@ -1,9 +1,11 @@
 #include "tests/host/test_plugin.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "bridge/channel.h"
@@ -42,9 +44,15 @@ void large(Call& call, const LargeArgs& args) {
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i);
     return call.resolver().resolve_bytes(std::move(bytes));
   }
-  const std::string envelope = R"({"data":""})";
-  const size_t fill = args.size > envelope.size() ? args.size - envelope.size() : 0;
-  call.resolver().resolve_json(R"({"data":")" + std::string(fill, 'x') + R"("})");
+  // Written once into its final buffer, as the benchmark's floor writes its constant.
+  constexpr std::string_view kHead = R"({"data":")";
+  constexpr std::string_view kTail = R"("})";
+  const size_t fill =
+      std::max<size_t>(args.size, kHead.size() + kTail.size()) - kHead.size() - kTail.size();
+  std::string json;
+  json.reserve(kHead.size() + fill + kTail.size());
+  json.append(kHead).append(fill, 'x').append(kTail);
+  call.resolver().resolve_json(std::move(json));
 }
 
 struct DelayedArgs {

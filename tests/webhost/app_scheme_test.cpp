@@ -15,7 +15,7 @@ std::vector<std::uint8_t> bytes(std::string_view text) {
   return std::vector<std::uint8_t>(text.begin(), text.end());
 }
 
-std::string text_of(const std::vector<std::uint8_t>& body) {
+std::string text_of(const webhost::ResponseBody& body) {
   return std::string(body.begin(), body.end());
 }
 
