@@ -295,6 +295,36 @@ class HostRun:
                                    f"the host said: {self.stderr()}")
             time.sleep(0.1)
 
+    def descendants(self):
+        """The ids of the processes the host started, and theirs (WebKit's helpers)."""
+        parents = {}
+        for entry in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                with open(f"/proc/{entry}/stat") as file:
+                    stat = file.read()
+            except OSError:
+                continue  # ended meanwhile
+            # The parent's id is the second field after the parenthesised command name.
+            parents.setdefault(int(stat[stat.rindex(")") + 2:].split()[1]), []).append(int(entry))
+        found, pending = [], [self.process.pid]
+        while pending:
+            children = parents.get(pending.pop(), [])
+            found += children
+            pending += children
+        return found
+
+    def web_processes_mapping(self, library):
+        """Whether a process the host started has a shared library whose file name contains
+        `library` mapped, as a web process that loaded a web process extension has."""
+        for pid in self.descendants():
+            try:
+                with open(f"/proc/{pid}/maps") as maps:
+                    if library in maps.read():
+                        return True
+            except OSError:
+                continue
+        return False
+
     def close(self, timeout=60):
         """Closes the window as its close button would and returns the exit status."""
         if self.alive():

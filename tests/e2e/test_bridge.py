@@ -7,6 +7,8 @@ import unittest
 from harness import HostRun, HostTestCase, PageServer, context_for, temporary_folder, xsession
 
 ACL = "Command {} not allowed by ACL"
+# The file name of the web process extension that carries direct calls.
+PAGE_CALL_EXTENSION = "libvelmora_page_calls"
 # The test plugin's commands; "nope" does not exist.
 TEST_COMMANDS = ["echo", "large", "delayed", "channel", "held_requests", "nope"]
 # The body limit the hostile page runs under: below its 40 MB body, above its other calls.
@@ -69,13 +71,21 @@ class BridgeTest(HostTestCase):
 
     def run_page(self, page, report, capabilities=None, env=None, **window):
         """Runs the test host on a page and returns its first report under `report`."""
+        value, stderr, _ = self.run_page_seeing_extension(page, report, capabilities, env,
+                                                          **window)
+        return value, stderr
+
+    def run_page_seeing_extension(self, page, report, capabilities=None, env=None, **window):
+        """run_page, and whether the page's web process had loaded the web process extension
+        that carries direct calls (without it they take the script world)."""
         context = context_for(self.server, page, **window)
         context.update(capabilities or {})
         count = self.server.count(report) + 1
         with temporary_folder() as data_home, HostRun(context, data_home, env=env) as host:
             value = self.server.wait_report(report, count=count)
+            loaded = host.web_processes_mapping(PAGE_CALL_EXTENSION)
             self.assertEqual(host.close(), 0, host.stderr())
-            return value, host.stderr()
+            return value, host.stderr(), loaded
 
     def test_production_grants_refuse_every_plugin_command(self):
         seen, _ = self.run_page("acl.html", "acl")
@@ -199,21 +209,34 @@ class BridgeTest(HostTestCase):
 
     def test_the_call_table_answers_alike_on_every_path(self):
         grants = grant_test_plugin()
-        direct, _ = self.run_page("call-table.html", "call-table", grants)
+        runs = {}
+
+        def run(name, page, capabilities, without_extension=False):
+            with temporary_folder() as no_extensions:
+                env = {"VELMORA_WEB_EXTENSIONS": no_extensions} if without_extension else None
+                seen, _, loaded = self.run_page_seeing_extension(page, "call-table", capabilities,
+                                                                 env)
+            runs[name] = loaded
+            return seen
+
+        direct = run("direct", "call-table.html", grants)
         # Without the web process extension direct calls go through the bridge's script world.
-        with temporary_folder() as no_extensions:
-            world, _ = self.run_page("call-table.html", "call-table", grants,
-                                     env={"VELMORA_WEB_EXTENSIONS": no_extensions})
-        custom, _ = self.run_page("call-table.html", "call-table", dict(grants, directCalls=False))
+        world = run("script world", "call-table.html", grants, without_extension=True)
+        custom = run("custom protocol", "call-table.html", dict(grants, directCalls=False))
         # With the custom protocol blocked, calls go as whole post-messages: answered in the
         # extension's replies (bytes beside them), in the script world's replies (bytes by a
         # callback script), or, with no replies at all, by callback scripts.
-        posted, _ = self.run_page("call-table.html?csp", "call-table", grants)
-        with temporary_folder() as no_extensions:
-            posted_world, _ = self.run_page("call-table.html?csp", "call-table", grants,
-                                            env={"VELMORA_WEB_EXTENSIONS": no_extensions})
-        posted_plain, _ = self.run_page("call-table.html?csp", "call-table",
-                                        dict(grants, directCalls=False))
+        posted = run("post-message", "call-table.html?csp", grants)
+        posted_world = run("post-message, script world", "call-table.html?csp", grants,
+                           without_extension=True)
+        posted_plain = run("post-message without replies", "call-table.html?csp",
+                           dict(grants, directCalls=False))
+        # The runs meant for the extension had it loaded and the others not, so each took the
+        # way it names (a failed load would fall back to the script world unseen).
+        self.assertEqual({name: runs[name] for name in ("direct", "script world", "post-message",
+                                                        "post-message, script world")},
+                         {"direct": True, "script world": False, "post-message": True,
+                          "post-message, script world": False})
         for row, expected in CALL_TABLE.items():
             with self.subTest(row=row):
                 self.assertEqual(direct[row], expected)
