@@ -226,7 +226,7 @@ base::Result<CallRecord> parse_ipc_request(const webhost::SchemeRequest& request
 }
 
 webhost::SchemeResponse ipc_answer(CallResult result) {
-  return std::visit([](auto&& value) { return answer_of(std::move(value)); }, std::move(result));
+  return std::visit([](auto& value) { return answer_of(std::move(value)); }, result);
 }
 
 webhost::SchemeResponse ipc_preflight() {
