@@ -24,6 +24,9 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 DEFAULT_PEER = os.path.join(HERE, "..", "..", "shared", "bench", "peer")
+# Starts of each kind per round for the first paint, the noisiest figure (a start takes
+# 0.8-1.1 s on the shared machine); the round keeps their median.
+PAINT_STARTS = 3
 
 GRANTS = [{"identifier": "bench", "windows": ["main"], "local": True,
            "permissions": ["core:event:default",
@@ -77,18 +80,21 @@ def run_host(harness, server, page, direct_calls=True, report="bench", timeout=6
     return result, peak, started
 
 
-def run_bare(server, bare_webview):
-    """The bare web view on the paint page: its first paint after start (ms) and its
-    direct-call floors (round trips/s: "perSecond" from the page's world,
-    "scriptWorldPerSecond" through the bridge's script world)."""
+def run_bare(server, bare_webview, floors=False):
+    """The bare web view on the paint page: its first paint after start (ms) and, when asked
+    for, its direct-call floors (round trips/s: "perSecond" from the page's world,
+    "scriptWorldPerSecond" through the bridge's script world), or None."""
     painted = server.count("painted") + 1
-    floors = server.count("floor") + 1
+    floors_seen = server.count("floor") + 1
     started = time.time() * 1000
-    process = subprocess.Popen([bare_webview, server.page_url("paint.html?floor")])
+    page = "paint.html?floor" if floors else "paint.html"
+    process = subprocess.Popen([bare_webview, server.page_url(page)])
+    floor = None
     try:
         paint = server.wait_report("painted", timeout=120, count=painted)["at"] - started
-        floor = server.wait_report("floor", timeout=600, count=floors)
-        process.wait(timeout=60)
+        if floors:
+            floor = server.wait_report("floor", timeout=600, count=floors_seen)
+            process.wait(timeout=60)
     finally:
         if process.poll() is None:
             process.kill()
@@ -114,17 +120,26 @@ def first_paint_ms(harness, server, env=None):
     return server.reports["painted"][painted - 1]["at"] - started
 
 
+def first_paints(harness, server, options):
+    """The round's medians of PAINT_STARTS first paints each: ours, ours without the web
+    process extension (an empty folder in its place, to tell what loading it costs), and the
+    bare web view's, taking turns."""
+    starts = {"paint_ms": [], "paint_ms_no_extension": [], "bare_paint_ms": []}
+    for _ in range(PAINT_STARTS):
+        starts["paint_ms"].append(first_paint_ms(harness, server))
+        with harness.temporary_folder() as no_extensions:
+            starts["paint_ms_no_extension"].append(first_paint_ms(
+                harness, server, env={"VELMORA_WEB_EXTENSIONS": no_extensions}))
+        starts["bare_paint_ms"].append(run_bare(server, options.bare_webview)[0])
+    return {key: statistics.median(values) for key, values in starts.items()}
+
+
 def one_round(harness, server, options, peer_dir):
-    """One round: our first paint, with the extension and without, then the bare web view's
-    (and its direct-call floors) right before our direct path, so that the figures compared
-    with each other run next to each other; then the other paths and the peer."""
-    figures = {"paint_ms": first_paint_ms(harness, server)}
-    # The same without the web process extension (an empty folder in its place), to tell what
-    # loading it costs.
-    with harness.temporary_folder() as no_extensions:
-        figures["paint_ms_no_extension"] = first_paint_ms(
-            harness, server, env={"VELMORA_WEB_EXTENSIONS": no_extensions})
-    figures["bare_paint_ms"], floors = run_bare(server, options.bare_webview)
+    """One round: first paints, then the bare web view's direct-call floors right before our
+    direct path, so that the figures compared with each other run next to each other; then
+    the other paths and the peer."""
+    figures = first_paints(harness, server, options)
+    _, floors = run_bare(server, options.bare_webview, floors=True)
     figures["direct_floor"] = floors["perSecond"]
     figures["direct_world_floor"] = floors["scriptWorldPerSecond"]
     for name, (page, direct_calls) in PATHS.items():
