@@ -297,23 +297,17 @@ class HostRun:
 
     def descendants(self):
         """The ids of the processes the host started, and theirs (WebKit's helpers)."""
-        parents = {}
-        for entry in filter(str.isdigit, os.listdir("/proc")):
-            try:
-                with open(f"/proc/{entry}/stat") as file:
-                    stat = file.read()
-            except OSError:
-                continue  # ended meanwhile
-            # The parent's id is the second field after the parenthesised command name.
-            parents.setdefault(int(stat[stat.rindex(")") + 2:].split()[1]), []).append(int(entry))
+        children = {}
+        for pid, _, parent in process_table():
+            children.setdefault(parent, []).append(pid)
         found, pending = [], [self.process.pid]
         while pending:
-            children = parents.get(pending.pop(), [])
-            found += children
-            pending += children
+            found_now = children.get(pending.pop(), [])
+            found += found_now
+            pending += found_now
         return found
 
-    def web_processes_mapping(self, library):
+    def helper_maps_library(self, library):
         """Whether a process the host started has a shared library whose file name contains
         `library` mapped, as a web process that loaded a web process extension has."""
         for pid in self.descendants():
@@ -350,6 +344,21 @@ class HostTestCase(unittest.TestCase):
         cls.addClassCleanup(cls.display.__exit__, None, None, None)
         cls.server = PageServer().__enter__()
         cls.addClassCleanup(cls.server.__exit__, None, None, None)
+
+
+def process_table():
+    """Every running process as (id, state, parent id), read from /proc/<id>/stat; a process
+    that ends during the reading is left out."""
+    table = []
+    for entry in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{entry}/stat") as file:
+                # The fields after the parenthesised command name: state, parent id, ...
+                fields = file.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        table.append((int(entry), fields[0], int(fields[1])))
+    return table
 
 
 def context_for(server, page="index.html", **window):

@@ -83,7 +83,7 @@ class BridgeTest(HostTestCase):
         count = self.server.count(report) + 1
         with temporary_folder() as data_home, HostRun(context, data_home, env=env) as host:
             value = self.server.wait_report(report, count=count)
-            loaded = host.web_processes_mapping(PAGE_CALL_EXTENSION)
+            loaded = host.helper_maps_library(PAGE_CALL_EXTENSION)
             self.assertEqual(host.close(), 0, host.stderr())
             return value, host.stderr(), loaded
 

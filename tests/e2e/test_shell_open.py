@@ -9,7 +9,8 @@ import subprocess
 import time
 import unittest
 
-from harness import TEST_HOST, HostRun, HostTestCase, context_for, temporary_folder, xsession
+from harness import (TEST_HOST, HostRun, HostTestCase, context_for, process_table,
+                     temporary_folder, xsession)
 
 RECORDER = """#!/bin/sh
 printf '%s\\n' "$1" >> "$(dirname "$0")/opened.txt"
@@ -75,18 +76,7 @@ def wait_recorded(opened, address, timeout=60.0):
 
 def zombie_children(pid):
     """The ids of the process's children that ended and were never reaped."""
-    found = []
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/stat") as file:
-                fields = file.read().rsplit(")", 1)[1].split()
-        except OSError:
-            continue
-        if fields[0] == "Z" and int(fields[1]) == pid:
-            found.append(int(entry))
-    return found
+    return [child for child, state, parent in process_table() if state == "Z" and parent == pid]
 
 
 def wait_no_zombies(pid, timeout=60.0):

@@ -5,7 +5,7 @@ import os
 import time
 import unittest
 
-from harness import HostRun, HostTestCase, context_for, temporary_folder
+from harness import HostRun, HostTestCase, context_for, process_table, temporary_folder
 
 SHELL_CHILD = os.environ.get("VELMORA_SHELL_CHILD", "")
 NOT_ALLOWED = "program not allowed on the configured shell scope: "
@@ -44,18 +44,15 @@ def pipes(pid):
 def test_children(pid):
     """The host's children that run the test program."""
     found = []
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
+    for child, _, parent in process_table():
+        if parent != pid:
             continue
         try:
-            with open(f"/proc/{entry}/stat") as stat:
-                parent = int(stat.read().rsplit(")", 1)[1].split()[1])
-            with open(f"/proc/{entry}/cmdline", "rb") as cmdline:
-                command = cmdline.read()
+            with open(f"/proc/{child}/cmdline", "rb") as cmdline:
+                if SHELL_CHILD.encode() in cmdline.read():
+                    found.append(child)
         except OSError:
-            continue
-        if parent == pid and SHELL_CHILD.encode() in command:
-            found.append(int(entry))
+            continue  # ended meanwhile
     return found
 
 
