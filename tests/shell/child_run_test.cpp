@@ -112,9 +112,14 @@ void expect_outcomes(const std::vector<ExecuteCase>& cases) {
   for (const auto& c : cases) {
     auto result = execute(c.spec);
     if (c.outcome.empty()) {
+      // On failure, say what came back instead: an error's text, or how much was collected.
       EXPECT_TRUE(result.ok() &&
                   (*result)["stdout"].get_ref<const std::string&>().size() == kMaxCollectedBytes)
-          << c.why;
+          << c.why << ": "
+          << (result ? std::to_string((*result)["stdout"].get_ref<const std::string&>().size()) +
+                           " bytes, stderr " + (*result)["stderr"].dump() + ", code " +
+                           (*result)["code"].dump()
+                     : result.message());
       continue;
     }
     EXPECT_EQ(outcome(std::move(result)), c.outcome) << c.why;
