@@ -1,5 +1,6 @@
 #include "app/bridge_host.h"
 
+#include <utility>
 #include <variant>
 
 #include "bridge/direct_call.h"
@@ -13,30 +14,29 @@ namespace app {
 
 base::Status WebviewSlot::evaluate_script(std::string script) {
   if (!alive()) return base::fail("the web view " + label() + " no longer exists");
-  std::lock_guard lock(pending_mutex_);
+  std::unique_lock lock(pending_mutex_);
   // A script right behind another script joins its evaluation; anything else keeps its place.
   if (pending_.empty() || pending_.back().task) pending_.emplace_back();
   pending_.back().scripts.push_back(std::move(script));
-  post_drain();
+  post_drain(lock);
   return {};
 }
 
 void WebviewSlot::after_pending_scripts(std::function<void()> done) {
-  {
-    std::lock_guard lock(pending_mutex_);
-    if (!pending_.empty() || drain_posted_ || std::this_thread::get_id() != loop_thread_.load()) {
-      pending_.push_back({{}, std::move(done)});
-      post_drain();
-      return;
-    }
+  std::unique_lock lock(pending_mutex_);
+  if (!pending_.empty() || drain_posted_ || std::this_thread::get_id() != loop_thread_.load()) {
+    pending_.push_back({{}, std::move(done)});
+    post_drain(lock);
+    return;
   }
+  lock.unlock();
   done();
 }
 
-void WebviewSlot::post_drain() {
-  if (drain_posted_) return;
-  drain_posted_ = true;
-  windows_.post([self = shared_from_this()] { self->drain(); });
+void WebviewSlot::post_drain(std::unique_lock<std::mutex>& lock) {
+  const bool posted = std::exchange(drain_posted_, true);
+  lock.unlock();
+  if (!posted) windows_.post([self = shared_from_this()] { self->drain(); });
 }
 
 void WebviewSlot::drain() {

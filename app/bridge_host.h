@@ -65,8 +65,9 @@ class WebviewSlot final : public bridge::WebviewHandle,
     std::function<void()> task;
   };
 
-  // Posts the task that drains pending_, unless one is posted and has not started yet.
-  void post_drain();
+  // Releases `lock` (on pending_mutex_), then posts the task that drains pending_, unless one
+  // is posted and has not started yet: the loop is called with no lock held.
+  void post_drain(std::unique_lock<std::mutex>& lock);
   // On the loop: runs the work queued so far.
   void drain();
 

@@ -1,10 +1,7 @@
 #include "bridge/access.h"
 
 #include <algorithm>
-#include <functional>
 #include <iterator>
-#include <map>
-#include <mutex>
 #include <string>
 
 #include "base/glob.h"
@@ -19,37 +16,8 @@ namespace {
 // everything, so such a pattern never widens access.
 enum class Undecided { AcceptsNothing, AcceptsEverything };
 
-// URL patterns of remote contexts, compiled once per pattern text. The grant table does not
-// change after start-up, so the cache only ever holds the table's own patterns; entries are
-// never removed, which keeps the returned pointers valid.
-class CompiledPatterns {
- public:
-  // The compiled pattern, or null when `text` is not a valid URL pattern.
-  const base::UrlPattern* find(std::string_view text) {
-    std::lock_guard lock(mutex_);
-    auto known = compiled_.find(text);
-    if (known == compiled_.end()) known = compiled_.emplace(std::string(text), compile(text)).first;
-    return known->second ? &*known->second : nullptr;
-  }
-
- private:
-  static std::optional<base::UrlPattern> compile(std::string_view text) {
-    auto pattern = base::UrlPattern::parse(text);
-    if (!pattern) return std::nullopt;
-    return std::move(pattern).value();
-  }
-
-  std::mutex mutex_;
-  std::map<std::string, std::optional<base::UrlPattern>, std::less<>> compiled_;
-};
-
-CompiledPatterns& compiled_patterns() {
-  static CompiledPatterns patterns;
-  return patterns;
-}
-
-bool pattern_accepts(std::string_view text, const base::Url& url, Undecided undecided) {
-  const base::UrlPattern* pattern = compiled_patterns().find(text);
+bool pattern_accepts(const base::Result<base::UrlPattern>& pattern, const base::Url& url,
+                     Undecided undecided) {
   const auto outcome = pattern ? pattern->check(url) : base::MatchOutcome::kUndecided;
   if (outcome == base::MatchOutcome::kUndecided) return undecided == Undecided::AcceptsEverything;
   return outcome == base::MatchOutcome::kMatch;
@@ -59,10 +27,11 @@ bool context_matches(const ExecutionContext& context, const Origin& origin, Unde
   const auto* remote = std::get_if<RemoteContext>(&context);
   if (remote == nullptr) return std::holds_alternative<LocalOrigin>(origin);
   const auto* caller = std::get_if<RemoteOrigin>(&origin);
-  return caller != nullptr && std::any_of(remote->url_patterns.begin(), remote->url_patterns.end(),
-                                          [&](const std::string& text) {
-                                            return pattern_accepts(text, caller->url, undecided);
-                                          });
+  const auto& patterns = remote->compiled();
+  return caller != nullptr &&
+         std::any_of(patterns.begin(), patterns.end(), [&](const auto& pattern) {
+           return pattern_accepts(pattern, caller->url, undecided);
+         });
 }
 
 bool any_glob_matches(const std::vector<std::string>& patterns, std::string_view label) {

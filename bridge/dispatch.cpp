@@ -154,7 +154,6 @@ void Dispatcher::dispatch(CallRecord call, const Caller& caller, AnswerFunction 
 
 Dispatcher::Access Dispatcher::resolve(std::string_view command, const Caller& caller,
                                        const Origin& origin) const {
-  std::lock_guard lock(grants_mutex_);
   return Access{
       resolve_access(grants_, command, caller.window_label, caller.webview_label, origin),
       grants_.has_app_manifest,

@@ -126,15 +126,15 @@ class Dispatcher {
     bool app_commands_guarded = false;
   };
   Access resolve(std::string_view command, const Caller& caller, const Origin& origin) const;
-  // The scope values `rows` reference and the global scope of `plugin`. The grant table is
-  // fixed for the dispatcher's life, so the pointers stay valid without the lock.
+  // The scope values `rows` reference and the global scope of `plugin`; the grant table is
+  // fixed for the dispatcher's life, so the pointers stay valid.
   CallScopes scopes_of(const std::vector<AccessRow>& rows, std::string_view plugin) const;
   void route_plugin(const CommandName& name, Invocation& call) const;
   void route_app(std::string_view name, Invocation& call) const;
 
   const std::string invoke_key_;
-  // Shared by the calls of every web view; read under the lock for each call.
-  mutable std::mutex grants_mutex_;
+  // Shared by the calls of every web view. Fixed from construction, its patterns compiled,
+  // so every thread reads it without a lock.
   const GrantTable grants_;
   const PluginList& plugins_;
   const OriginRules origins_;

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "base/json.h"
+#include "base/result.h"
+#include "base/url_pattern.h"
 
 namespace bridge {
 
@@ -21,10 +23,24 @@ struct LocalContext {
   bool operator==(const LocalContext&) const = default;
 };
 
-// The caller is a remote page whose URL one of these URL patterns accepts.
-struct RemoteContext {
-  std::vector<std::string> url_patterns;
-  bool operator==(const RemoteContext&) const = default;
+// The caller is a remote page whose URL one of these URL patterns accepts. The patterns are
+// compiled when the context is made, so a table of rows is read-only from then on and needs
+// no lock; a text that is not a valid URL pattern keeps the reason it was refused.
+class RemoteContext {
+ public:
+  RemoteContext() = default;
+  explicit RemoteContext(std::vector<std::string> url_patterns);
+
+  const std::vector<std::string>& url_patterns() const { return url_patterns_; }
+  // The compiled form of each of url_patterns(), in their order.
+  const std::vector<base::Result<base::UrlPattern>>& compiled() const { return compiled_; }
+
+  // Contexts with the same pattern texts are the same.
+  bool operator==(const RemoteContext& other) const { return url_patterns_ == other.url_patterns_; }
+
+ private:
+  std::vector<std::string> url_patterns_;
+  std::vector<base::Result<base::UrlPattern>> compiled_;
 };
 
 // Where a granted call may come from: a local context matches only local callers, a

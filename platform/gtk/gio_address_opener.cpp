@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gtk/gobject_ptr.h"
 #include "webhost/open_forms.h"
 
 namespace platform::gtk {
@@ -15,10 +16,6 @@ struct GFreeDeleter {
   void operator()(gchar* text) const { g_free(text); }
 };
 using GText = std::unique_ptr<gchar, GFreeDeleter>;
-
-struct GObjectDeleter {
-  void operator()(gpointer object) const { g_object_unref(object); }
-};
 
 // Takes the error's text and frees it.
 base::Error take_error(GError* error, const char* fallback) {
@@ -31,7 +28,8 @@ base::Error take_error(GError* error, const char* fallback) {
 // path, made absolute against the current folder and written as a file:// URI.
 std::string uri_of(const std::string& address) {
   if (GText scheme{g_uri_parse_scheme(address.c_str())}) return address;
-  std::unique_ptr<GFile, GObjectDeleter> file(g_file_new_for_path(address.c_str()));
+  // A GFile is only a name: any thread may make and release one.
+  const auto file = GObjectPtr<GFile>::adopt(g_file_new_for_path(address.c_str()));
   GText uri{g_file_get_uri(file.get())};
   return uri ? std::string(uri.get()) : address;
 }

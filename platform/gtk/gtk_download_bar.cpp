@@ -165,10 +165,10 @@ void attach_download_bar(GtkWindow* window) {
   if (bar_of(window) != nullptr) return;
   GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   if (GtkWidget* content = gtk_bin_get_child(GTK_BIN(window))) {
-    g_object_ref(content);
+    // Kept alive between leaving the window and joining the column.
+    const auto kept = GObjectPtr<GtkWidget>::add_ref(content);
     gtk_container_remove(GTK_CONTAINER(window), content);
     gtk_box_pack_start(GTK_BOX(column), content, TRUE, TRUE, 0);
-    g_object_unref(content);
   }
   GtkWidget* revealer = gtk_revealer_new();
   gtk_revealer_set_transition_type(GTK_REVEALER(revealer), GTK_REVEALER_TRANSITION_TYPE_NONE);

@@ -41,31 +41,32 @@ base::Result<std::size_t> read_chunk(GInputStream* stream, std::span<uint8_t> bu
 
 base::Result<std::vector<uint8_t>> read_body(WebKitURISchemeRequest* request,
                                              std::size_t max_body_bytes) {
-  GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
+  const auto stream =
+      GObjectPtr<GInputStream>::adopt(webkit_uri_scheme_request_get_http_body(request));
   if (!stream) return std::vector<uint8_t>();
-  auto body = webhost::read_request_body(
-      [stream](std::span<uint8_t> buffer) { return read_chunk(stream, buffer); }, max_body_bytes);
-  g_object_unref(stream);
-  return body;
+  return webhost::read_request_body(
+      [&stream](std::span<uint8_t> buffer) { return read_chunk(stream.get(), buffer); },
+      max_body_bytes);
 }
 
 // Finishes a request no answer will come for, so that WebKit lets go of it as well.
-void release(WebKitURISchemeRequest* request) {
+void release(GObjectPtr<WebKitURISchemeRequest> request) {
   GError* error =
       g_error_new_literal(G_IO_ERROR, G_IO_ERROR_CANCELLED, "the host released the request");
-  webkit_uri_scheme_request_finish_error(request, error);
+  webkit_uri_scheme_request_finish_error(request.get(), error);
   g_error_free(error);
-  g_object_unref(request);
 }
 
 // Gives a request no answer will come for to its web view's held requests, on the main
-// thread; `request` carries a reference of its own.
-void hold_unanswered(WebKitURISchemeRequest* request, std::weak_ptr<HeldRequests> held) {
-  post_to_main_loop([request, held = std::move(held)] {
+// thread.
+void hold_unanswered(LoopGObjectPtr<WebKitURISchemeRequest> request,
+                     std::weak_ptr<HeldRequests> held) {
+  post_to_main_loop([request = std::move(request), held = std::move(held)]() mutable {
+    GObjectPtr<WebKitURISchemeRequest> owned(std::move(request));
     if (auto holder = held.lock()) {
-      holder->hold(request);
+      holder->hold(std::move(owned));
     } else {
-      release(request);
+      release(std::move(owned));
     }
   });
 }
@@ -74,14 +75,12 @@ void hold_unanswered(WebKitURISchemeRequest* request, std::weak_ptr<HeldRequests
 class PendingRequest {
  public:
   PendingRequest(WebKitURISchemeRequest* request, std::weak_ptr<HeldRequests> held)
-      : request_(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request))), held_(std::move(held)) {}
-  // The last copy of a responder may go on any thread; the reference is dropped on the loop.
+      : request_(LoopGObjectPtr<WebKitURISchemeRequest>::add_ref(request)),
+        held_(std::move(held)) {}
+  // The last copy of a responder may go on any thread; an answered request's reference is
+  // dropped on the loop.
   ~PendingRequest() {
-    if (answered_.load()) {
-      post_to_main_loop([request = request_] { g_object_unref(request); });
-    } else {
-      hold_unanswered(request_, std::move(held_));
-    }
+    if (!answered_.load()) hold_unanswered(std::move(request_), std::move(held_));
   }
 
   void answer(webhost::SchemeResponse response) {
@@ -91,32 +90,30 @@ class PendingRequest {
 
  private:
   void answer_on_main_thread(webhost::SchemeResponse response) {
-    auto* request = WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request_));
-    post_to_main_loop([request, answer = std::move(response)]() mutable {
-      answer_now(request, std::move(answer));
-      g_object_unref(request);
+    post_to_main_loop([request = request_, answer = std::move(response)]() mutable {
+      answer_now(request.get(), std::move(answer));
     });
   }
 
-  WebKitURISchemeRequest* request_;
+  LoopGObjectPtr<WebKitURISchemeRequest> request_;
   std::weak_ptr<HeldRequests> held_;
   std::atomic<bool> answered_{false};
 };
 
 }  // namespace
 
-void HeldRequests::hold(WebKitURISchemeRequest* request) {
-  requests_.push_back(request);
+void HeldRequests::hold(GObjectPtr<WebKitURISchemeRequest> request) {
+  requests_.push_back(std::move(request));
   ++held_total;
   if (requests_.size() <= kMaxHeld) return;
-  release(requests_.front());
+  release(std::move(requests_.front()));
   requests_.pop_front();
   --held_total;
 }
 
 void HeldRequests::release_all() {
   held_total -= requests_.size();
-  for (WebKitURISchemeRequest* request : std::exchange(requests_, {})) release(request);
+  for (auto& request : std::exchange(requests_, {})) release(std::move(request));
 }
 
 std::size_t held_request_count() {
@@ -148,22 +145,20 @@ void answer_now(WebKitURISchemeRequest* request, webhost::SchemeResponse answer)
   GBytes* bytes = g_bytes_new_with_free_func(
       owned->data(), owned->size(),
       [](gpointer data) { delete static_cast<webhost::ResponseBody*>(data); }, owned);
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-  WebKitURISchemeResponse* response =
-      webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
+  const auto stream = GObjectPtr<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes));
+  const auto response = GObjectPtr<WebKitURISchemeResponse>::adopt(
+      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(g_bytes_get_size(bytes))));
   const std::string phrase(webhost::reason_phrase(answer.status));
-  webkit_uri_scheme_response_set_status(response, answer.status, phrase.c_str());
+  webkit_uri_scheme_response_set_status(response.get(), answer.status, phrase.c_str());
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   for (const auto& [name, value] : answer.headers) {
     soup_message_headers_append(headers, name.c_str(), value.c_str());
   }
   if (auto type = webhost::find_header(answer.headers, "Content-Type")) {
-    webkit_uri_scheme_response_set_content_type(response, std::string(*type).c_str());
+    webkit_uri_scheme_response_set_content_type(response.get(), std::string(*type).c_str());
   }
-  webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
-  webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
-  g_object_unref(stream);
+  webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes the headers
+  webkit_uri_scheme_request_finish_with_response(request, response.get());
   g_bytes_unref(bytes);
 }
 

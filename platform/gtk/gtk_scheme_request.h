@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "base/result.h"
+#include "platform/gtk/gobject_ptr.h"
 #include "webhost/scheme.h"
 
 namespace platform::gtk {
@@ -28,12 +29,11 @@ class HeldRequests {
   HeldRequests& operator=(const HeldRequests&) = delete;
   ~HeldRequests() { release_all(); }
 
-  // Takes over the caller's reference to `request`.
-  void hold(WebKitURISchemeRequest* request);
+  void hold(GObjectPtr<WebKitURISchemeRequest> request);
   void release_all();
 
  private:
-  std::deque<WebKitURISchemeRequest*> requests_;
+  std::deque<GObjectPtr<WebKitURISchemeRequest>> requests_;
 };
 
 // The requests all web views hold now: a diagnostic that the test host reports.

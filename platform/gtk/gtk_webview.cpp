@@ -8,13 +8,10 @@
 #include <optional>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "platform/gtk/gtk_drag_drop.h"
+#include "platform/gtk/gtk_page_messages.h"
 #include "platform/gtk/gtk_scheme_request.h"
-#include "platform/gtk/main_loop.h"
-#include "platform/gtk/page_call_protocol.h"
-#include "platform/gtk/post_message_scripts.h"
 #include "webhost/scheme_answers.h"
 
 namespace platform::gtk {
@@ -37,18 +34,19 @@ GtkWebview::GtkWebview(GtkOverlay* parent, WebKitWebContext* context,
                        std::optional<webhost::WebviewBounds> bounds,
                        std::function<void()> on_destroyed)
     : spec_(std::move(spec)), on_destroyed_(std::move(on_destroyed)) {
-  WebKitUserContentManager* content = webkit_user_content_manager_new();
-  view_ = GObjectPtr<WebKitWebView>::adopt(WEBKIT_WEB_VIEW(g_object_new(
-      WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content,
+  const auto content =
+      GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
+  view_ = GObjectPtr<WebKitWebView>::ref_sink(WEBKIT_WEB_VIEW(g_object_new(
+      WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content.get(),
       // Only a view made for automation can be driven by an automation session.
       "is-controlled-by-automation", webkit_web_context_is_automation_allowed(context), nullptr)));
-  g_object_unref(content);
-  g_object_ref_sink(view_.get());
   g_object_set_data(G_OBJECT(view_.get()), kOwnerKey, this);
 
   apply_settings(attributes);
   apply_background(attributes);
-  install_post_message();
+  if (spec_.hooks.post_message) {
+    page_messages_ = std::make_unique<PageMessages>(view_.get(), spec_.hooks);
+  }
   install_scripts();
   connect_signals();
   connect_zoom(attributes.zoom_hotkeys_enabled);
@@ -64,9 +62,9 @@ GtkWebview::GtkWebview(GtkOverlay* parent, WebKitWebContext* context,
 
 GtkWebview::~GtkWebview() {
   drag_drop_.reset();
+  page_messages_.reset();
   held_ = nullptr;  // releases them while their web view still exists
   if (!view_.get()) return;
-  g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(view_.get()), this);
   g_signal_handlers_disconnect_by_data(view_.get(), this);
   g_object_set_data(G_OBJECT(view_.get()), kOwnerKey, nullptr);
   gtk_widget_destroy(GTK_WIDGET(view_.get()));
@@ -131,10 +129,9 @@ void GtkWebview::place(std::optional<webhost::WebviewBounds> bounds) {
 void GtkWebview::move_to(GtkOverlay* parent) {
   GtkWidget* widget = GTK_WIDGET(view_.get());
   if (widget == nullptr) return;
-  g_object_ref(widget);
+  // The container's reference goes with the removal; ours keeps the view alive meanwhile.
   gtk_container_remove(GTK_CONTAINER(gtk_widget_get_parent(widget)), widget);
   gtk_overlay_add_overlay(parent, widget);
-  g_object_unref(widget);
 }
 
 // The ratios are taken when auto-resize is switched on, from the bounds at that moment.
@@ -229,190 +226,6 @@ void GtkWebview::apply_background(const webhost::WindowAttributes& attributes) {
     GdkRGBA colour = to_rgba(*attributes.background_color, attributes.background_color->alpha != 0);
     webkit_web_view_set_background_color(view_.get(), &colour);
   }
-}
-
-void GtkWebview::install_post_message() {
-  if (!spec_.hooks.post_message) return;
-  WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view_.get());
-  g_signal_connect(content, "script-message-received::velmoraIpc",
-                   G_CALLBACK(&GtkWebview::on_script_message), this);
-  webkit_user_content_manager_register_script_message_handler_in_world(content, kPostMessageHandler,
-                                                                       kBridgeWorld);
-  const bool with_reply = static_cast<bool>(spec_.hooks.message_with_reply);
-  if (with_reply) {
-    g_signal_connect(content, "script-message-with-reply-received::velmoraIpcCall",
-                     G_CALLBACK(&GtkWebview::on_message_with_reply), this);
-    webkit_user_content_manager_register_script_message_handler_with_reply(
-        content, kReplyMessageHandler, kBridgeWorld);
-    g_signal_connect(view_.get(), "user-message-received", G_CALLBACK(&GtkWebview::on_page_call),
-                     this);
-  }
-  const std::string shim = page_ipc_shim(with_reply);
-  const std::string forwarder(kIsolatedForwarder);
-  WebKitUserScript* page =
-      webkit_user_script_new(shim.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  WebKitUserScript* isolated = webkit_user_script_new_for_world(
-      forwarder.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kBridgeWorld, nullptr, nullptr);
-  webkit_user_content_manager_add_script(content, isolated);
-  webkit_user_content_manager_add_script(content, page);
-  webkit_user_script_unref(isolated);
-  webkit_user_script_unref(page);
-}
-
-namespace {
-
-// The message and the sender's address of a forwarded message, when both are strings.
-struct ForwardedMessage {
-  std::string message;
-  std::string url;
-};
-
-std::optional<ForwardedMessage> read_forwarded(JSCValue* value) {
-  if (!jsc_value_is_object(value)) return std::nullopt;
-  GObjectPtr<JSCValue> url =
-      GObjectPtr<JSCValue>::adopt(jsc_value_object_get_property(value, "url"));
-  GObjectPtr<JSCValue> message =
-      GObjectPtr<JSCValue>::adopt(jsc_value_object_get_property(value, "message"));
-  if (!jsc_value_is_string(url.get()) || !jsc_value_is_string(message.get())) return std::nullopt;
-  gchar* url_text = jsc_value_to_string(url.get());
-  gchar* message_text = jsc_value_to_string(message.get());
-  ForwardedMessage forwarded{message_text, url_text};
-  g_free(message_text);
-  g_free(url_text);
-  return forwarded;
-}
-
-// Runs `release` on the loop thread: at once when called there (mostly the last holder of a
-// reply lets go there, while the loop owns its context), else through the loop.
-void release_on_loop(std::function<void()> release) {
-  if (g_main_context_is_owner(g_main_context_default())) {
-    release();
-  } else {
-    post_to_main_loop(std::move(release));
-  }
-}
-
-// Holds a reply to the page until it is sent, with the script context its text is made in
-// (the one WebKit made the message in). One never sent is let go on the loop thread, and
-// WebKit then answers the page with nothing.
-class PendingReply {
- public:
-  PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
-      : reply_(webkit_script_message_reply_ref(reply)),
-        context_(JSC_CONTEXT(g_object_ref(context))) {}
-  PendingReply(const PendingReply&) = delete;
-  PendingReply& operator=(const PendingReply&) = delete;
-  ~PendingReply() {
-    release_on_loop([reply = reply_, context = context_] {
-      if (reply != nullptr) webkit_script_message_reply_unref(reply);
-      g_object_unref(context);
-    });
-  }
-
-  // On the loop thread; only the first call sends.
-  void send(const std::string& text) {
-    WebKitScriptMessageReply* reply = std::exchange(reply_, nullptr);
-    if (reply == nullptr) return;
-    GBytes* bytes = g_bytes_new(text.data(), text.size());
-    JSCValue* value = jsc_value_new_string_from_bytes(context_, bytes);
-    g_bytes_unref(bytes);
-    webkit_script_message_reply_return_value(reply, value);
-    g_object_unref(value);
-    webkit_script_message_reply_unref(reply);
-  }
-
- private:
-  WebKitScriptMessageReply* reply_;
-  JSCContext* context_;
-};
-
-// Holds a page call's user message until its reply is sent; let go on the loop thread.
-class PendingPageCall {
- public:
-  explicit PendingPageCall(WebKitUserMessage* message)
-      : message_(WEBKIT_USER_MESSAGE(g_object_ref(message))) {}
-  PendingPageCall(const PendingPageCall&) = delete;
-  PendingPageCall& operator=(const PendingPageCall&) = delete;
-  ~PendingPageCall() {
-    release_on_loop([message = message_] { g_object_unref(message); });
-  }
-
-  // On the loop thread; only the first call sends.
-  void send(const std::string& text) {
-    if (std::exchange(sent_, true)) return;
-    send_reply(g_variant_new_string(text.c_str()));
-  }
-  // The same with bytes beside the text, handed over without a copy.
-  void send(const std::string& text, std::vector<std::uint8_t> bytes) {
-    if (std::exchange(sent_, true)) return;
-    auto* held = new std::vector<std::uint8_t>(std::move(bytes));
-    GBytes* data = g_bytes_new_with_free_func(
-        held->data(), held->size(),
-        [](gpointer vector) { delete static_cast<std::vector<std::uint8_t>*>(vector); }, held);
-    GVariant* array = g_variant_new_from_bytes(G_VARIANT_TYPE_BYTESTRING, data, TRUE);
-    g_bytes_unref(data);
-    send_reply(g_variant_new("(s@ay)", text.c_str(), array));
-  }
-
- private:
-  void send_reply(GVariant* parameters) {
-    webkit_user_message_send_reply(message_, webkit_user_message_new(kPageCallReply, parameters));
-  }
-
-  WebKitUserMessage* message_;
-  bool sent_ = false;
-};
-
-}  // namespace
-
-// A direct call through the web process extension: the call's text and the sending document's
-// address, both from the web process (platform/gtk/page_call_protocol.h).
-gboolean GtkWebview::on_page_call(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
-  auto* self = static_cast<GtkWebview*>(data);
-  if (g_strcmp0(webkit_user_message_get_name(message), kPageCallMessage) != 0) return FALSE;
-  GVariant* parameters = webkit_user_message_get_parameters(message);
-  if (!self->view_.get() || parameters == nullptr ||
-      !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ss)"))) {
-    return TRUE;
-  }
-  const char* text = nullptr;
-  const char* address = nullptr;
-  g_variant_get(parameters, "(&s&s)", &text, &address);
-  auto pending = std::make_shared<PendingPageCall>(message);
-  webhost::MessageReply reply;
-  reply.send = [pending](std::string answer) { pending->send(answer); };
-  reply.send_with_bytes = [pending](std::string answer, std::vector<std::uint8_t> bytes) {
-    pending->send(answer, std::move(bytes));
-  };
-  self->spec_.hooks.message_with_reply(text, address, std::move(reply));
-  return TRUE;
-}
-
-void GtkWebview::on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result,
-                                   gpointer data) {
-  auto* self = static_cast<GtkWebview*>(data);
-  if (!self->view_.get()) return;
-  auto forwarded = read_forwarded(webkit_javascript_result_get_js_value(result));
-  if (forwarded) {
-    self->spec_.hooks.post_message(std::move(forwarded->message), std::move(forwarded->url));
-  }
-}
-
-gboolean GtkWebview::on_message_with_reply(WebKitUserContentManager*, JSCValue* value,
-                                           WebKitScriptMessageReply* reply, gpointer data) {
-  auto* self = static_cast<GtkWebview*>(data);
-  if (!self->view_.get()) return FALSE;
-  auto forwarded = read_forwarded(value);
-  if (!forwarded) return FALSE;
-  auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
-  // A reply of the script world carries text alone.
-  webhost::MessageReply text_reply;
-  text_reply.send = [pending](std::string text) { pending->send(text); };
-  self->spec_.hooks.message_with_reply(std::move(forwarded->message), std::move(forwarded->url),
-                                       std::move(text_reply));
-  return TRUE;
 }
 
 void GtkWebview::install_scripts() {
@@ -573,8 +386,7 @@ void GtkWebview::on_destroy(GtkWidget*, gpointer data) {
   self->held_ = nullptr;  // and requests that go unanswered later are released at once
   // Whoever holds this web view lets go of it now, while the view still exists.
   if (self->on_destroyed_) std::exchange(self->on_destroyed_, nullptr)();
-  g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(self->view_.get()),
-                                       self);
+  self->page_messages_.reset();
   self->drag_drop_.reset();
   g_signal_handlers_disconnect_by_data(self->view_.get(), self);
   g_object_set_data(G_OBJECT(self->view_.get()), kOwnerKey, nullptr);

@@ -1,7 +1,8 @@
 #pragma once
 // A WebKitWebView in its window's overlay container, filling the client area or at bounds
 // of its own: settings from the window attributes, the host's custom schemes and page
-// scripts, and the navigation, page-load, new-window, close and drag-and-drop hooks.
+// scripts, the page's messages (gtk_page_messages.h), and the navigation, page-load,
+// new-window, close and drag-and-drop hooks.
 
 #include <webkit2/webkit2.h>
 
@@ -18,6 +19,7 @@
 namespace platform::gtk {
 
 class DragDropTarget;
+class PageMessages;
 
 class GtkWebview final : public webhost::Webview {
  public:
@@ -55,7 +57,6 @@ class GtkWebview final : public webhost::Webview {
   void set_auto_resize(bool on);
   void apply_background(const webhost::WindowAttributes& attributes);
   void install_scripts();
-  void install_post_message();
   void connect_signals();
   void connect_zoom(bool zoom_hotkeys_enabled);
 
@@ -65,10 +66,6 @@ class GtkWebview final : public webhost::Webview {
   static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer self);
   static void on_close(WebKitWebView*, gpointer self);
   static void on_destroy(GtkWidget*, gpointer self);
-  static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self);
-  static gboolean on_page_call(WebKitWebView*, WebKitUserMessage* message, gpointer data);
-  static gboolean on_message_with_reply(WebKitUserContentManager*, JSCValue*,
-                                        WebKitScriptMessageReply*, gpointer self);
   static gboolean on_zoom_scroll(GtkWidget*, GdkEventScroll*, gpointer self);
   static gboolean on_zoom_key(GtkWidget*, GdkEventKey*, gpointer self);
   static gboolean on_pinch(GtkWidget*, GdkEvent*, gpointer self);
@@ -79,6 +76,7 @@ class GtkWebview final : public webhost::Webview {
   GObjectPtr<WebKitWebView> view_;
   // Requests of the current document left unanswered; gone (and released) with the view.
   std::shared_ptr<HeldRequests> held_ = std::make_shared<HeldRequests>();
+  std::unique_ptr<PageMessages> page_messages_;
   std::unique_ptr<DragDropTarget> drag_drop_;
   // Where the view sits, in logical pixels of the client area; empty while it fills it.
   std::optional<GdkRectangle> bounds_;

@@ -53,7 +53,7 @@ void GtkAppWindow::set_menu(std::shared_ptr<const webhost::MenuModel> menu) {
   GtkWidget* column = gtk_bin_get_child(GTK_BIN(window_.get()));
   if (!column || !GTK_IS_BOX(column)) return;
   GtkWidget* bar = gtk_menu_bar_new();
-  menu_bar_ = GObjectPtr<GtkWidget>::adopt(GTK_WIDGET(g_object_ref_sink(bar)));
+  menu_bar_ = GObjectPtr<GtkWidget>::ref_sink(bar);
   fill_menu(GTK_MENU_SHELL(bar), std::move(menu), activation(), accelerators_.get());
   gtk_box_pack_start(GTK_BOX(column), bar, FALSE, FALSE, 0);
   gtk_box_reorder_child(GTK_BOX(column), bar, 0);
@@ -73,7 +73,7 @@ void GtkAppWindow::popup_menu(std::shared_ptr<const webhost::MenuModel> menu,
   if (!surface) return;
   close_popup();
   GtkWidget* popup = gtk_menu_new();
-  popup_ = GObjectPtr<GtkWidget>::adopt(GTK_WIDGET(g_object_ref_sink(popup)));
+  popup_ = GObjectPtr<GtkWidget>::ref_sink(popup);
   fill_menu(GTK_MENU_SHELL(popup), std::move(menu), activation(), nullptr);
   gtk_menu_attach_to_widget(GTK_MENU(popup), toplevel, nullptr);
   gtk_widget_show_all(popup);

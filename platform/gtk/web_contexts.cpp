@@ -24,33 +24,28 @@ std::string web_extensions_folder() {
 
 }  // namespace
 
-WebContexts::~WebContexts() {
-  for (auto& [folder, entry] : contexts_) g_object_unref(entry.context);
-}
-
 WebKitWebContext* WebContexts::for_folder(const ContextSettings& settings) {
-  auto found = contexts_.find(settings.profile_folder);
-  if (found != contexts_.end()) return found->second.context;
-  WebKitWebContext* context = create(settings);
-  contexts_[settings.profile_folder].context = context;
-  return context;
+  Entry& entry = contexts_[settings.profile_folder];
+  if (!entry.context) entry.context = create(settings);
+  return entry.context.get();
 }
 
-WebKitWebContext* WebContexts::create(const ContextSettings& settings) {
+GObjectPtr<WebKitWebContext> WebContexts::create(const ContextSettings& settings) {
   const std::filesystem::path folder(settings.profile_folder);
   const std::string data = folder.string();
   const std::string cache = (folder / "cache").string();
-  WebKitWebsiteDataManager* data_manager = webkit_website_data_manager_new(
-      "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
+  auto data_manager = GObjectPtr<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
+      "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr));
   if (settings.proxy) {
     WebKitNetworkProxySettings* proxy =
         webkit_network_proxy_settings_new(settings.proxy->c_str(), nullptr);
-    webkit_website_data_manager_set_network_proxy_settings(data_manager,
+    webkit_website_data_manager_set_network_proxy_settings(data_manager.get(),
                                                            WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
     webkit_network_proxy_settings_free(proxy);
   }
-  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data_manager);
-  g_object_unref(data_manager);
+  auto owned = GObjectPtr<WebKitWebContext>::adopt(
+      webkit_web_context_new_with_website_data_manager(data_manager.get()));
+  WebKitWebContext* context = owned.get();
 
   // The front end is remote content: its web processes run in a sandbox.
   webkit_web_context_set_sandbox_enabled(context, TRUE);
@@ -68,12 +63,12 @@ WebKitWebContext* WebContexts::create(const ContextSettings& settings) {
     allow_automation(context, *automation_);
     automation_.reset();
   }
-  return context;
+  return owned;
 }
 
 void WebContexts::register_scheme(WebKitWebContext* context, const std::string& scheme) {
   for (auto& [folder, entry] : contexts_) {
-    if (entry.context != context || entry.schemes.contains(scheme)) continue;
+    if (entry.context.get() != context || entry.schemes.contains(scheme)) continue;
     entry.schemes[scheme] = true;
     webkit_web_context_register_uri_scheme(context, scheme.c_str(), on_scheme_request_, nullptr,
                                            nullptr);

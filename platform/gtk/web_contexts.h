@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/gtk_automation.h"
 
 namespace platform::gtk {
@@ -28,7 +29,6 @@ class WebContexts {
   explicit WebContexts(SchemeCallback on_scheme_request,
                        std::optional<AutomationHooks> automation = std::nullopt)
       : on_scheme_request_(on_scheme_request), automation_(automation) {}
-  ~WebContexts();
 
   // The context for the folder; the first web view of a folder decides its settings.
   WebKitWebContext* for_folder(const ContextSettings& settings);
@@ -38,10 +38,10 @@ class WebContexts {
 
  private:
   struct Entry {
-    WebKitWebContext* context = nullptr;
+    GObjectPtr<WebKitWebContext> context;
     std::map<std::string, bool> schemes;
   };
-  WebKitWebContext* create(const ContextSettings& settings);
+  GObjectPtr<WebKitWebContext> create(const ContextSettings& settings);
 
   SchemeCallback on_scheme_request_;
   std::optional<AutomationHooks> automation_;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,6 +61,42 @@ TEST(RemoteAccessTest, AllowRowsAcceptTheUrlsTheirPatternsAccept) {
     EXPECT_EQ(granted(grants, remote(c.page)), c.granted)
         << ::testing::PrintToString(c.patterns) << " " << c.page;
   }
+}
+
+// The rows' patterns are compiled when the table is built, so the access check reads a fixed
+// table; a text that is no URL pattern says why as soon as its row exists.
+TEST(RemoteAccessTest, PatternsAreCompiledWhenTheContextIsMade) {
+  const RemoteContext context({
+      "https://app.velmora.example/*",
+      "https://app.velmora.example/((",
+      "app.velmora.example/*",
+      "https://app.velmora.example:65536/*",
+  });
+  struct Case {
+    const char* error;  // empty for a pattern that compiles
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"", "a valid pattern"},
+      {"invalid URL pattern: a regular expression group is empty, unclosed, capturing or not ASCII",
+       "an unclosed group"},
+      {"invalid URL pattern: a pattern without a protocol needs a base URL", "no protocol"},
+      {"invalid URL pattern: the port is not valid", "a port out of range"},
+  };
+  ASSERT_EQ(context.compiled().size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const auto& compiled = context.compiled()[i];
+    EXPECT_EQ(compiled ? "" : compiled.message(), cases[i].error) << cases[i].reason;
+  }
+
+  // A copy of the table (as the dispatcher keeps) carries the compiled patterns along, and
+  // tables compare by their pattern texts.
+  GrantTable grants;
+  grants.allowed_commands[kCommand].push_back(AccessRow{context, {"main"}, {}, std::nullopt});
+  const GrantTable copy = grants;
+  EXPECT_EQ(copy, grants);
+  EXPECT_TRUE(granted(copy, remote("https://app.velmora.example/desktop")));
+  EXPECT_FALSE(granted(copy, remote("https://other.example/desktop")));
 }
 
 TEST(RemoteAccessTest, RemoteRowsNeverMatchALocalCaller) {

@@ -13,9 +13,12 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/page_call_protocol.h"
 
 namespace {
+
+using platform::gtk::GObjectPtr;
 
 using platform::gtk::kPageCallFunction;
 using platform::gtk::kPageCallMessage;
@@ -35,10 +38,10 @@ struct DocumentTag {
 // The page's reply function with the reply's text, and its bytes as an ArrayBuffer of the
 // function's own context when the reply has them.
 void call_on_reply(JSCValue* on_reply, GVariant* parameters) {
-  JSCValue* result = nullptr;
+  GObjectPtr<JSCValue> result;
   if (g_variant_is_of_type(parameters, G_VARIANT_TYPE_STRING)) {
-    result = jsc_value_function_call(on_reply, G_TYPE_STRING,
-                                     g_variant_get_string(parameters, nullptr), G_TYPE_NONE);
+    result = GObjectPtr<JSCValue>::adopt(jsc_value_function_call(
+        on_reply, G_TYPE_STRING, g_variant_get_string(parameters, nullptr), G_TYPE_NONE));
   } else if (g_variant_is_of_type(parameters, G_VARIANT_TYPE(kPageCallReplyWithBytes))) {
     const char* text = nullptr;
     GVariant* array = nullptr;
@@ -46,32 +49,30 @@ void call_on_reply(JSCValue* on_reply, GVariant* parameters) {
     gsize size = 0;
     const void* data = g_variant_get_fixed_array(array, &size, 1);
     // Bytes in memory of the engine's own: an ArrayBuffer over outside memory is refused.
-    JSCValue* array_view =
-        jsc_value_new_typed_array(jsc_value_get_context(on_reply), JSC_TYPED_ARRAY_UINT8, size);
-    if (size > 0) std::memcpy(jsc_value_typed_array_get_data(array_view, nullptr), data, size);
-    JSCValue* buffer = jsc_value_typed_array_get_buffer(array_view);
-    g_object_unref(array_view);
+    const auto array_view = GObjectPtr<JSCValue>::adopt(
+        jsc_value_new_typed_array(jsc_value_get_context(on_reply), JSC_TYPED_ARRAY_UINT8, size));
+    if (size > 0) {
+      std::memcpy(jsc_value_typed_array_get_data(array_view.get(), nullptr), data, size);
+    }
+    const auto buffer =
+        GObjectPtr<JSCValue>::adopt(jsc_value_typed_array_get_buffer(array_view.get()));
     g_variant_unref(array);
-    result =
-        jsc_value_function_call(on_reply, G_TYPE_STRING, text, JSC_TYPE_VALUE, buffer, G_TYPE_NONE);
-    g_object_unref(buffer);
+    result = GObjectPtr<JSCValue>::adopt(jsc_value_function_call(
+        on_reply, G_TYPE_STRING, text, JSC_TYPE_VALUE, buffer.get(), G_TYPE_NONE));
   }
-  g_clear_object(&result);
 }
 
+// `data` carries a reference to the page's reply function, taken over here.
 void hand_back_reply(GObject* source, GAsyncResult* result, gpointer data) {
-  JSCValue* on_reply = JSC_VALUE(data);
-  WebKitUserMessage* reply =
-      webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(source), result, nullptr);
-  if (reply != nullptr) {
-    GVariant* parameters = webkit_user_message_get_parameters(reply);
-    if (g_strcmp0(webkit_user_message_get_name(reply), kPageCallReply) == 0 &&
-        parameters != nullptr) {
-      call_on_reply(on_reply, parameters);
-    }
-    g_object_unref(reply);
+  const auto on_reply = GObjectPtr<JSCValue>::adopt(JSC_VALUE(data));
+  const auto reply = GObjectPtr<WebKitUserMessage>::adopt(
+      webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(source), result, nullptr));
+  if (!reply) return;
+  GVariant* parameters = webkit_user_message_get_parameters(reply.get());
+  if (g_strcmp0(webkit_user_message_get_name(reply.get()), kPageCallReply) == 0 &&
+      parameters != nullptr) {
+    call_on_reply(on_reply.get(), parameters);
   }
-  g_object_unref(on_reply);
 }
 
 // The address of the document whose function is running: its own window.location.href. The
@@ -81,14 +82,12 @@ void hand_back_reply(GObject* source, GAsyncResult* result, gpointer data) {
 gchar* calling_document_address() {
   JSCContext* context = jsc_context_get_current();
   if (context == nullptr) return nullptr;
-  JSCValue* window = jsc_context_get_global_object(context);
-  JSCValue* location = jsc_value_object_get_property(window, "location");
-  JSCValue* href = jsc_value_object_get_property(location, "href");
-  gchar* address = jsc_value_is_string(href) ? jsc_value_to_string(href) : nullptr;
-  g_object_unref(href);
-  g_object_unref(location);
-  g_object_unref(window);
-  return address;
+  const auto window = GObjectPtr<JSCValue>::adopt(jsc_context_get_global_object(context));
+  const auto location =
+      GObjectPtr<JSCValue>::adopt(jsc_value_object_get_property(window.get(), "location"));
+  const auto href =
+      GObjectPtr<JSCValue>::adopt(jsc_value_object_get_property(location.get(), "href"));
+  return jsc_value_is_string(href.get()) ? jsc_value_to_string(href.get()) : nullptr;
 }
 
 void send_call(const char* text, JSCValue* on_reply, gpointer data) {
@@ -105,25 +104,23 @@ void send_call(const char* text, JSCValue* on_reply, gpointer data) {
       webkit_user_message_new(kPageCallMessage, g_variant_new("(ss)", text, address));
   g_free(address);
   webkit_web_page_send_message_to_view(page, message, nullptr, &hand_back_reply,
-                                       g_object_ref(on_reply));
+                                       GObjectPtr<JSCValue>::add_ref(on_reply).release());
 }
 
 void offer_function(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
   if (!webkit_frame_is_main_frame(frame)) return;
   const std::uint64_t page_id = webkit_web_page_get_id(page);
   auto* tag = new DocumentTag{page_id, ++current_documents[page_id]};
-  JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
-  JSCValue* function = jsc_value_new_function(
-      context, kPageCallFunction, G_CALLBACK(&send_call), tag,
+  const auto context =
+      GObjectPtr<JSCContext>::adopt(webkit_frame_get_js_context_for_script_world(frame, world));
+  const auto function = GObjectPtr<JSCValue>::adopt(jsc_value_new_function(
+      context.get(), kPageCallFunction, G_CALLBACK(&send_call), tag,
       [](gpointer data) { delete static_cast<DocumentTag*>(data); }, G_TYPE_NONE, 2, G_TYPE_STRING,
-      JSC_TYPE_VALUE);
-  JSCValue* window = jsc_context_get_global_object(context);
+      JSC_TYPE_VALUE));
+  const auto window = GObjectPtr<JSCValue>::adopt(jsc_context_get_global_object(context.get()));
   // Configurable, so that the page shim can remove it; neither enumerable nor writable.
-  jsc_value_object_define_property_data(window, kPageCallFunction, JSC_VALUE_PROPERTY_CONFIGURABLE,
-                                        function);
-  g_object_unref(window);
-  g_object_unref(function);
-  g_object_unref(context);
+  jsc_value_object_define_property_data(window.get(), kPageCallFunction,
+                                        JSC_VALUE_PROPERTY_CONFIGURABLE, function.get());
 }
 
 void on_page_created(WebKitWebExtension*, WebKitWebPage* page, gpointer) {
