@@ -176,8 +176,7 @@ base::Status Application::attach_webview(webhost::Window& window,
 }
 
 base::Status Application::move_webview(const std::string& label, const std::string& window_label) {
-  const std::string* from_label = registry_.window_of(label);
-  webhost::Window* from = from_label ? registry_.find_window(*from_label) : nullptr;
+  webhost::Window* from = registry_.window_holding(label);
   webhost::Window* to = registry_.find_window(window_label);
   if (from == nullptr || to == nullptr) return base::fail("window not found");
   if (from == to) return {};

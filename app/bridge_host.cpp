@@ -230,7 +230,7 @@ void BridgeHost::on_direct_call(const std::shared_ptr<WebviewSlot>& slot,
     auto origin = bridge::direct_call_origin(read->sender);
     if (!origin) {
       deliver.send(
-          bridge::direct_reply(call.record.error, bridge::json_text(base::Json(origin.message()))));
+          bridge::direct_reply(call.record.error, base::json_text(base::Json(origin.message()))));
       return;
     }
     call.record.page_url = std::move(origin).value();

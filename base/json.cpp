@@ -278,4 +278,8 @@ Result<Json> parse_json(std::string_view text, const JsonParseOptions& options) 
   return std::move(builder).take(complete);
 }
 
+std::string json_text(const Json& value) {
+  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
 }  // namespace base

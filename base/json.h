@@ -3,6 +3,7 @@
 // order in which they were written, and the one parser every reader of JSON text uses.
 
 #include <nlohmann/json.hpp>
+#include <string>
 #include <string_view>
 
 #include "base/result.h"
@@ -37,5 +38,10 @@ struct JsonParseOptions {
 //     "JSON nested deeper than N levels at line L, column C";
 //   a repeated key under DuplicateKeys::Refuse: "duplicate key `KEY`".
 Result<Json> parse_json(std::string_view text, const JsonParseOptions& options = {});
+
+// The value as compact JSON text: what every answer, event, script and message is written
+// with. It never throws: a string (or key) that is not valid UTF-8, such as a file path taken
+// from the system, has each invalid sequence replaced by U+FFFD.
+std::string json_text(const Json& value);
 
 }  // namespace base

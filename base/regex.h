@@ -11,9 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/pcre2_engine.h"
 #include "base/result.h"
-
-struct pcre2_real_code_8;
 
 namespace base {
 
@@ -32,13 +31,10 @@ class Regex {
   const std::string& pattern() const { return pattern_; }
 
  private:
-  struct CodeDeleter {
-    void operator()(pcre2_real_code_8* code) const;
-  };
-  Regex(std::string pattern, pcre2_real_code_8* code);
+  Regex(std::string pattern, pcre2::Code code);
 
   std::string pattern_;
-  std::shared_ptr<pcre2_real_code_8> code_;
+  std::shared_ptr<const pcre2_real_code_8> code_;
 };
 
 }  // namespace base

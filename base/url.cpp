@@ -581,7 +581,7 @@ Status UrlParser::fragment(int c) {
   return {};
 }
 
-// --- Url ---------------------------------------------------------------------------------------
+// --- The parts of a parsed URL and its serialisation ---------------------------------------
 
 std::string Url::href() const {
   std::string out = protocol();

@@ -153,7 +153,7 @@ bool is_ipv6_hostname_pattern(std::string_view hostname) {
   return hostname[0] == '[' || ((hostname[0] == '{' || hostname[0] == '\\') && hostname[1] == '[');
 }
 
-// --- Dictionary processing -------------------------------------------------------------------
+// --- Completing an init record: components from the base URL, each one canonical ------------
 
 namespace {
 

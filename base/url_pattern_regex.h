@@ -9,10 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/pcre2_engine.h"
 #include "base/result.h"
 #include "base/url_pattern.h"
-
-struct pcre2_real_code_8;
 
 namespace base::url_pattern {
 
@@ -36,12 +35,9 @@ class Regex {
   bool test(std::string_view subject) const { return check(subject) == MatchOutcome::kMatch; }
 
  private:
-  struct CodeDeleter {
-    void operator()(pcre2_real_code_8* code) const;
-  };
-  explicit Regex(pcre2_real_code_8* code) : code_(code) {}
+  explicit Regex(pcre2::Code code) : code_(std::move(code)) {}
 
-  std::unique_ptr<pcre2_real_code_8, CodeDeleter> code_;
+  pcre2::Code code_;
 };
 
 }  // namespace base::url_pattern

@@ -58,7 +58,7 @@ class Resolver {
   explicit Resolver(AnswerFunction answer) : state_(std::make_shared<State>(std::move(answer))) {}
 
   void resolve_json(std::string json_text) { answer(JsonText{std::move(json_text)}); }
-  void resolve(const base::Json& value) { answer(JsonText{value.dump()}); }
+  void resolve(const base::Json& value) { answer(JsonText{base::json_text(value)}); }
   void resolve_bytes(Bytes bytes) { answer(std::move(bytes)); }
   void reject(base::Json value) { answer(Failure{std::move(value)}); }
   void reject(std::string text) { answer(failure(std::move(text))); }

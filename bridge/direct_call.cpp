@@ -15,7 +15,7 @@ struct Delivery {
   DirectReplyWay way;
 
   DirectCallDelivery operator()(Failure& failure) const {
-    return DirectReply{direct_reply(error, json_text(failure.value))};
+    return DirectReply{direct_reply(error, base::json_text(failure.value))};
   }
   DirectCallDelivery operator()(JsonText& json) const {
     const bool fits = way.carries_bytes || way.custom_protocol_blocked ||

@@ -1,7 +1,6 @@
 #include "bridge/dispatch.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -19,6 +18,8 @@ constexpr std::string_view kHttpsScheme = "https";
 // What the page and standard error are told. The key line names neither key.
 constexpr std::string_view kInvokeKeyMismatch =
     "the invoke key of an IPC call did not match; the call was dropped";
+// A page can send such calls as often as it likes: one line a second.
+constexpr base::DiagnosticKind kInvokeKeyLines{"invoke key", 1};
 
 std::string not_allowed_text(std::string_view name) {
   return "Command " + std::string(name) + " not allowed by ACL";
@@ -79,40 +80,9 @@ CommandName split_command_name(std::string_view name) {
   return {true, rest.substr(0, first), after.substr(0, after.find(kCommandSeparator))};
 }
 
-void write_to_stderr(std::string_view line) {
-  std::string text(line);
-  text.push_back('\n');
-  std::fwrite(text.data(), 1, text.size(), stderr);
-  std::fflush(stderr);
-}
-
-ThrottledSink::ThrottledSink(DiagnosticSink sink, DiagnosticClock clock)
-    : sink_(sink ? std::move(sink) : DiagnosticSink(write_to_stderr)),
-      clock_(clock ? std::move(clock) : DiagnosticClock(std::chrono::steady_clock::now)) {}
-
-void ThrottledSink::write(std::string_view line) {
-  if (auto text = admit(line, clock_())) sink_(*text);
-}
-
-std::optional<std::string> ThrottledSink::admit(std::string_view line,
-                                                std::chrono::steady_clock::time_point now) {
-  std::lock_guard lock(mutex_);
-  if (last_passed_ && now - *last_passed_ < kInterval) {
-    ++held_back_;
-    return std::nullopt;
-  }
-  last_passed_ = now;
-  std::string text(line);
-  if (held_back_ > 0) {
-    text += " (" + std::to_string(held_back_) + " more since the last report)";
-  }
-  held_back_ = 0;
-  return text;
-}
-
 Dispatcher::Dispatcher(std::string invoke_key, GrantTable grants, const PluginList& plugins,
-                       OriginRules origins, CommandHandler app_commands, DiagnosticSink diagnostics,
-                       DiagnosticClock clock)
+                       OriginRules origins, CommandHandler app_commands,
+                       base::DiagnosticSink diagnostics, base::DiagnosticClock clock)
     : invoke_key_(std::move(invoke_key)),
       grants_(std::move(grants)),
       plugins_(plugins),
@@ -123,7 +93,7 @@ Dispatcher::Dispatcher(std::string invoke_key, GrantTable grants, const PluginLi
 void Dispatcher::dispatch(CallRecord call, const Caller& caller, AnswerFunction answer) const {
   const Origin origin = classify_origin(call.page_url, origins_, caller.custom_schemes);
   if (!invoke_key_matches(invoke_key_, call.invoke_key)) {
-    key_mismatch_lines_.write(kInvokeKeyMismatch);
+    key_mismatch_lines_.write(kInvokeKeyLines, kInvokeKeyMismatch);
     return;
   }
   Access access = resolve(call.command, caller, origin);

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/diagnostics.h"
 #include "base/url.h"
 #include "bridge/access.h"
 #include "bridge/call.h"
@@ -77,44 +78,14 @@ struct Caller {
   std::shared_ptr<WebviewHandle> webview;
 };
 
-// Receives one diagnostic line, without its line end.
-using DiagnosticSink = std::function<void(std::string_view line)>;
-void write_to_stderr(std::string_view line);
-
-// The clock diagnostics are rate-limited by.
-using DiagnosticClock = std::function<std::chrono::steady_clock::time_point()>;
-
-// Passes at most one line a second to a sink, so that a page cannot flood it. The lines
-// held back meanwhile are counted, and the count goes with the next line passed:
-//   LINE + " (N more since the last report)"
-// Safe to use from any thread; the sink is called with no lock held.
-class ThrottledSink {
- public:
-  static constexpr std::chrono::seconds kInterval{1};
-
-  ThrottledSink(DiagnosticSink sink, DiagnosticClock clock);
-  void write(std::string_view line);
-
- private:
-  // The text to pass for `line` at `now`, or nothing while lines are held back.
-  std::optional<std::string> admit(std::string_view line,
-                                   std::chrono::steady_clock::time_point now);
-
-  const DiagnosticSink sink_;
-  const DiagnosticClock clock_;
-  std::mutex mutex_;
-  std::optional<std::chrono::steady_clock::time_point> last_passed_;
-  std::size_t held_back_ = 0;
-};
-
 class Dispatcher {
  public:
   // `plugins` must outlive the dispatcher. `app_commands` handles names without "plugin:";
   // left empty, every application command is answered as not found.
   Dispatcher(std::string invoke_key, GrantTable grants, const PluginList& plugins,
              OriginRules origins, CommandHandler app_commands = {},
-             DiagnosticSink diagnostics = write_to_stderr,
-             DiagnosticClock clock = std::chrono::steady_clock::now);
+             base::DiagnosticSink diagnostics = base::write_to_stderr,
+             base::DiagnosticClock clock = std::chrono::steady_clock::now);
 
   // Checks and routes one call; `answer` runs at most once, possibly later from another
   // thread for a command that completes asynchronously.
@@ -140,7 +111,7 @@ class Dispatcher {
   const OriginRules origins_;
   const CommandHandler app_commands_;
   // The line for a wrong invoke key, which a page can make as often as it likes.
-  mutable ThrottledSink key_mismatch_lines_;
+  mutable base::ThrottledSink key_mismatch_lines_;
 };
 
 }  // namespace bridge

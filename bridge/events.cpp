@@ -65,12 +65,6 @@ constexpr std::uint8_t kWindowEventKinds =
 constexpr std::uint8_t kWebviewEventKinds =
     kinds(EventTargetKind::Webview, EventTargetKind::WebviewWindow);
 
-// JSON text for a script. Host payloads may carry text that is not UTF-8 (file paths of a
-// drop); it is replaced instead of failing the delivery.
-std::string script_json(const base::Json& value) {
-  return value.dump(-1, ' ', false, base::Json::error_handler_t::replace);
-}
-
 base::Json position_json(DragPosition position) {
   return base::Json{{"x", position.x}, {"y", position.y}};
 }
@@ -204,7 +198,7 @@ std::string listen_script(std::string_view event_name, const EventTarget& target
       "  }\n"
       "  Object.defineProperty(listeners[name], '");
   script.append(std::to_string(event_id)).append("', {\n    value: { target: ");
-  script.append(script_json(event_target_json(target))).append(", handlerId: ");
+  script.append(base::json_text(event_target_json(target))).append(", handlerId: ");
   script.append(std::to_string(handler_id)).append(" },\n    configurable: true\n  });\n})()");
   return script;
 }
@@ -214,7 +208,7 @@ std::string dispatch_script(std::string_view event_name, std::string_view payloa
   std::string script = "(function () { const fn = window['";
   script.append(kEventDispatchGlobal).append("']; fn && fn({event: '");
   script.append(event_name).append("', payload: ").append(payload_json).append("}, ");
-  script.append(script_json(base::Json(std::vector<std::uint32_t>(ids.begin(), ids.end()))));
+  script.append(base::json_text(base::Json(std::vector<std::uint32_t>(ids.begin(), ids.end()))));
   script.append(") })()");
   return script;
 }
@@ -311,7 +305,7 @@ base::Status EventHub::emit_webview_event(const std::string& webview_label,
 base::Status EventHub::emit_filtered(const EventFilter& filter, const std::string& event_name,
                                      const base::Json& payload) {
   if (auto valid = check_event_name(event_name); !valid) return valid;
-  const std::string payload_json = script_json(payload);
+  const std::string payload_json = base::json_text(payload);
   for (auto& dispatch : page_dispatches(filter, event_name, payload_json)) {
     if (auto evaluated = dispatch.webview->evaluate_script(std::move(dispatch.script));
         !evaluated) {

@@ -192,7 +192,7 @@ webhost::SchemeResponse answer_of(Bytes&& bytes) {
   return call_answer(kResponseOk, kBytesType, std::move(bytes));
 }
 webhost::SchemeResponse answer_of(Failure&& failure) {
-  return call_answer(kResponseError, kJsonType, json_text(failure.value));
+  return call_answer(kResponseError, kJsonType, base::json_text(failure.value));
 }
 
 }  // namespace

@@ -47,8 +47,8 @@ std::string bootstrap_script() {
 
 std::string metadata_script(std::string_view window_label, std::string_view webview_label) {
   return render(scripts::metadata_js,
-                {.raw = {{"window_label", json_text(std::string(window_label))},
-                         {"webview_label", json_text(std::string(webview_label))}}});
+                {.raw = {{"window_label", base::json_text(std::string(window_label))},
+                         {"webview_label", base::json_text(std::string(webview_label))}}});
 }
 
 std::string pattern_script() {

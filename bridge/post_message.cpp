@@ -127,7 +127,7 @@ struct Delivery {
   uint32_t error;
 
   PostMessageDelivery operator()(Failure& failure) const {
-    return EvaluateScript{callback_script(error, json_text(failure.value))};
+    return EvaluateScript{callback_script(error, base::json_text(failure.value))};
   }
   PostMessageDelivery operator()(JsonText& json) const {
     if (channel_allowed && is_container(json.text)) {
@@ -159,7 +159,7 @@ base::Result<PostMessageCall> parse_post_message(std::string_view message_text,
 }
 
 std::string console_error_script(std::string_view error_text) {
-  return "console.error(" + json_text(base::Json(std::string(error_text))) + ")";
+  return "console.error(" + base::json_text(base::Json(std::string(error_text))) + ")";
 }
 
 PostMessageDelivery post_message_delivery(const std::string& command, bool custom_protocol_blocked,

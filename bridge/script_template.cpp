@@ -19,7 +19,7 @@ std::vector<Substitution> substitutions(const TemplateFields& fields) {
   std::vector<Substitution> list;
   for (const auto& [name, value] : fields.values) {
     list.push_back({std::string(kValuePrefix) + name + std::string(kSuffix),
-                    json_parse_expression(json_text(value))});
+                    json_parse_expression(base::json_text(value))});
   }
   for (const auto& [name, text] : fields.raw) {
     list.push_back({std::string(kRawPrefix) + name + std::string(kSuffix), text});
@@ -68,10 +68,6 @@ std::string json_parse_expression(std::string_view json_text) {
     expression.push_back(c);
   }
   return expression.append("')");
-}
-
-std::string json_text(const base::Json& value) {
-  return value.dump(-1, ' ', false, base::Json::error_handler_t::replace);
 }
 
 std::string array_buffer_expression(std::span<const uint8_t> bytes) {

@@ -28,9 +28,6 @@ std::string fill_template(std::string_view text, const TemplateFields& fields);
 // "JSON.parse('" + json_text with every backslash and apostrophe escaped + "')".
 std::string json_parse_expression(std::string_view json_text);
 
-// The value as compact JSON text; invalid UTF-8 in strings becomes U+FFFD.
-std::string json_text(const base::Json& value);
-
 // Bytes as a JSON array of numbers: "[1,2,3]".
 std::string bytes_json_array(std::span<const uint8_t> bytes);
 // A script expression whose value is an ArrayBuffer holding `bytes` (carried as base64).

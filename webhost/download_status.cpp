@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <iterator>
 
+#include "base/diagnostics.h"
+
 namespace webhost {
 
 namespace {
+
+// A start and an end line for each download: room for a few downloads at once.
+constexpr base::DiagnosticKind kDownloadLines{"download", 10};
 
 struct StateTexts {
   DownloadState state;
@@ -77,6 +82,10 @@ std::optional<std::string> download_shortfall(uint64_t received, uint64_t expect
 std::optional<double> download_fraction(double estimated, uint64_t expected_length) {
   if (expected_length == 0) return std::nullopt;
   return std::clamp(estimated, 0.0, 1.0);
+}
+
+void write_download_line(std::string_view line) {
+  base::write_diagnostic(kDownloadLines, line);
 }
 
 }  // namespace webhost

@@ -43,6 +43,10 @@ std::string download_log_line(std::string_view name, DownloadState state,
 // "download: <name> could not be opened: <reason>".
 std::string download_open_failed_line(std::string_view name, std::string_view reason);
 
+// Writes a download's log line to standard error, throttled: a page can start downloads as
+// often as it likes.
+void write_download_line(std::string_view line);
+
 // Why a download its connection reports as finished has failed: its body ended before the
 // length the server announced (`expected`, 0 when none was). Nothing when it is whole, or
 // when the body was sent encoded (compressed), as the announced length then counts the

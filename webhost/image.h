@@ -1,6 +1,7 @@
 #pragma once
 // An 8-bit RGBA image, rows top to bottom, as windows and the page exchange it.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -12,7 +13,7 @@ struct RgbaImage {
   std::vector<uint8_t> rgba;  // width * height * 4 bytes
 
   bool operator==(const RgbaImage&) const = default;
-  bool valid() const { return rgba.size() == size_t{width} * height * 4 && width && height; }
+  bool valid() const { return rgba.size() == std::size_t{width} * height * 4 && width && height; }
 };
 
 }  // namespace webhost

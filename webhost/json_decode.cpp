@@ -6,12 +6,6 @@ namespace webhost {
 
 namespace {
 
-// JSON text of a scalar; invalid UTF-8 in a string built by the program is replaced
-// rather than thrown about.
-std::string dump(const base::Json& value) {
-  return value.dump(-1, ' ', false, base::Json::error_handler_t::replace);
-}
-
 template <class Int>
 base::Result<Int> decode_integer(const base::Json& value, std::string_view name) {
   if (!value.is_number_integer()) return invalid_type(value, name);
@@ -27,14 +21,14 @@ base::Result<Int> decode_integer(const base::Json& value, std::string_view name)
 std::string describe_json(const base::Json& value) {
   switch (value.type()) {
     case base::Json::value_t::string:
-      return "string " + dump(value);
+      return "string " + base::json_text(value);
     case base::Json::value_t::number_integer:
     case base::Json::value_t::number_unsigned:
-      return "integer `" + dump(value) + "`";
+      return "integer `" + base::json_text(value) + "`";
     case base::Json::value_t::number_float:
-      return "floating point `" + dump(value) + "`";
+      return "floating point `" + base::json_text(value) + "`";
     case base::Json::value_t::boolean:
-      return "boolean `" + dump(value) + "`";
+      return "boolean `" + base::json_text(value) + "`";
     case base::Json::value_t::array:
       return "sequence";
     case base::Json::value_t::object:

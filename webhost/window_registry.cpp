@@ -48,6 +48,11 @@ const std::string* WindowRegistry::window_of(std::string_view webview_label) con
   return found == webviews_.end() ? nullptr : &found->second.window_label;
 }
 
+Window* WindowRegistry::window_holding(std::string_view webview_label) const {
+  const std::string* window_label = window_of(webview_label);
+  return window_label ? find_window(*window_label) : nullptr;
+}
+
 std::vector<std::string> WindowRegistry::window_labels() const {
   std::vector<std::string> labels;
   for (const auto& [label, window] : windows_) labels.push_back(label);

@@ -29,6 +29,8 @@ class WindowRegistry {
   Webview* find_webview(std::string_view label) const;
   // The label of the window that holds a web view, or null.
   const std::string* window_of(std::string_view webview_label) const;
+  // The window that holds a web view, or null.
+  Window* window_holding(std::string_view webview_label) const;
   // Whether the web view was made together with its window (false for an unknown label).
   bool made_with_window(std::string_view webview_label) const;
 

@@ -88,7 +88,8 @@ void MenuBars::activate(MenuItem& item) {
       if (auto bars = self.lock()) bars->refresh();
     });
   }
-  if (auto channel = handler(item.id)) (void)channel->send_json(base::Json(item.id).dump());
+  if (auto channel = handler(item.id))
+    (void)channel->send_json(base::json_text(base::Json(item.id)));
 }
 
 void MenuBars::clear() {

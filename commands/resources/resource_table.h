@@ -6,12 +6,11 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "base/locked_map.h"
 #include "commands/resources/resource.h"
 
 namespace commands {
@@ -31,7 +30,7 @@ class ResourceTable {
   // Adds `resource` under a new id and returns the id.
   ResourceId add(std::shared_ptr<Resource> resource);
   // The object under `id`, or null.
-  std::shared_ptr<Resource> find(ResourceId id) const;
+  std::shared_ptr<Resource> find(ResourceId id) const { return entries_.find(id); }
   // The object under `id` if it is of kind T, or null.
   template <class T>
   std::shared_ptr<T> find_as(ResourceId id) const {
@@ -40,15 +39,14 @@ class ResourceTable {
     return std::static_pointer_cast<T>(std::move(found));
   }
   // Removes the object under `id` and returns it (not yet closed), or null.
-  std::shared_ptr<Resource> take(ResourceId id);
+  std::shared_ptr<Resource> take(ResourceId id) { return entries_.take(id); }
   // Removes every object and returns them (not yet closed).
-  std::vector<std::shared_ptr<Resource>> take_all();
-  std::size_t size() const;
+  std::vector<std::shared_ptr<Resource>> take_all() { return entries_.take_all(); }
+  std::size_t size() const { return entries_.size(); }
 
  private:
   IdSource draw_;
-  mutable std::mutex mutex_;
-  std::map<ResourceId, std::shared_ptr<Resource>> entries_;
+  base::LockedMap<ResourceId, std::shared_ptr<Resource>> entries_;
 };
 
 }  // namespace commands

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "base/map_entry.h"
 #include "base/random.h"
 
 namespace commands {
@@ -20,19 +21,13 @@ ResourceTables::ResourceTables() : ResourceTables(&base::random_u32) {}
 std::shared_ptr<ResourceTable> ResourceTables::table_in(TableMap& tables, std::string_view label,
                                                         bool make) {
   std::lock_guard lock(mutex_);
-  auto found = tables.find(label);
-  if (found != tables.end()) return found->second;
-  if (!make) return nullptr;
+  if (auto found = base::find_entry(tables, label); found || !make) return found;
   return tables.emplace(std::string(label), std::make_shared<ResourceTable>(draw_)).first->second;
 }
 
 std::shared_ptr<ResourceTable> ResourceTables::take_from(TableMap& tables, std::string_view label) {
   std::lock_guard lock(mutex_);
-  auto found = tables.find(label);
-  if (found == tables.end()) return nullptr;
-  auto table = std::move(found->second);
-  tables.erase(found);
-  return table;
+  return base::take_entry(tables, label);
 }
 
 std::shared_ptr<ResourceTable> ResourceTables::webview(std::string_view label) {

@@ -45,9 +45,7 @@ constexpr std::array kCreateWebviewArgs = {
 
 // The scale factor of the window that holds the web view `label`.
 double scale_of(const Call& call, const std::string& label) {
-  const auto& windows = call.services().windows;
-  const std::string* window_label = windows.window_of(label);
-  webhost::Window* window = window_label ? windows.find_window(*window_label) : nullptr;
+  webhost::Window* window = call.services().windows.window_holding(label);
   return window ? window->state().scale_factor : 1.0;
 }
 

@@ -64,7 +64,7 @@ void on_launched(GObject*, GAsyncResult* result, gpointer data) {
   if (!g_app_info_launch_default_for_uri_finish(result, &error)) {
     const std::string line = webhost::download_open_failed_line(
         launch->name, error ? error->message : kDownloadBarTexts.unknown_reason);
-    std::fprintf(stderr, "%s\n", line.c_str());
+    webhost::write_download_line(line);
   }
   g_clear_error(&error);
   delete launch;

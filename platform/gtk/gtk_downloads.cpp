@@ -50,7 +50,7 @@ std::string name_of(WebKitDownload* download) {
 void log_change(WebKitDownload* download, webhost::DownloadState state,
                 std::string_view reason = {}) {
   const std::string line = webhost::download_log_line(name_of(download), state, reason);
-  std::fprintf(stderr, "%s\n", line.c_str());
+  webhost::write_download_line(line);
 }
 
 gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpointer) {

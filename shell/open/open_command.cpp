@@ -1,10 +1,10 @@
 #include "shell/open/open_command.h"
 
 #include <array>
-#include <cstdio>
 #include <optional>
 #include <string>
 
+#include "base/diagnostics.h"
 #include "commands/args.h"
 #include "shell/open/programs.h"
 #include "shell/shell_errors.h"
@@ -16,6 +16,8 @@ using commands::arg;
 
 constexpr std::string_view kNoOpener = "this system offers no way to open addresses";
 constexpr std::string_view kNulInAddress = "the address contains a NUL character";
+// Each refused call warns; a page can make them as often as it likes.
+constexpr base::DiagnosticKind kOpenDisabledLines{"shell open switched off", 5};
 
 struct OpenArgs {
   std::string path;
@@ -28,7 +30,7 @@ constexpr std::array kOpenArgs = {
 
 base::Status admit(const Opening& opening, const std::string& address) {
   if (!opening.validator.enabled()) {
-    std::fprintf(stderr, "%s\n", std::string(kOpenDisabledWarning).c_str());
+    base::write_diagnostic(kOpenDisabledLines, kOpenDisabledWarning);
   }
   if (auto allowed = opening.validator.check(address); !allowed) return allowed;
   if (address.find('\0') != std::string::npos) return io_error(kNulInAddress);

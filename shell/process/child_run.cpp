@@ -165,7 +165,7 @@ void forward_events(Background& run) {
     }
     if (page_gone) continue;
     run.pacer->wait_for_room();
-    if (!run.channel->send_json(event->dump())) {
+    if (!run.channel->send_json(base::json_text(*event))) {
       page_gone = true;
       run.table->remove(*run.child);
       (void)run.child->kill();

@@ -73,38 +73,4 @@ void RunningChild::close_input() {
   if (!writing_) stdin_.reset();
 }
 
-void ChildTable::insert(std::shared_ptr<RunningChild> child) {
-  std::lock_guard lock(mutex_);
-  const pid_t pid = child->pid();
-  children_[pid] = std::move(child);
-}
-
-std::shared_ptr<RunningChild> ChildTable::find(pid_t pid) const {
-  std::lock_guard lock(mutex_);
-  const auto found = children_.find(pid);
-  return found == children_.end() ? nullptr : found->second;
-}
-
-std::shared_ptr<RunningChild> ChildTable::take(pid_t pid) {
-  std::lock_guard lock(mutex_);
-  const auto found = children_.find(pid);
-  if (found == children_.end()) return nullptr;
-  auto child = std::move(found->second);
-  children_.erase(found);
-  return child;
-}
-
-void ChildTable::remove(const RunningChild& child) {
-  std::lock_guard lock(mutex_);
-  const auto found = children_.find(child.pid());
-  if (found != children_.end() && found->second.get() == &child) children_.erase(found);
-}
-
-std::vector<std::shared_ptr<RunningChild>> ChildTable::all() const {
-  std::lock_guard lock(mutex_);
-  std::vector<std::shared_ptr<RunningChild>> list;
-  for (const auto& [pid, child] : children_) list.push_back(child);
-  return list;
-}
-
 }  // namespace shell::process

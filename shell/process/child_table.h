@@ -7,11 +7,12 @@
 
 #include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
+#include "base/locked_map.h"
 #include "base/result.h"
 #include "shell/process/launch.h"
 #include "shell/process/unique_fd.h"
@@ -54,21 +55,18 @@ class RunningChild : public std::enable_shared_from_this<RunningChild> {
   UniqueFd stdin_;             // used by the one writer thread at a time
 };
 
-class ChildTable {
+// find(pid) and take(pid) answer null for an unknown id.
+class ChildTable : public base::LockedMap<pid_t, std::shared_ptr<RunningChild>> {
  public:
   // Adds the child, replacing an entry with the same id.
-  void insert(std::shared_ptr<RunningChild> child);
-  std::shared_ptr<RunningChild> find(pid_t pid) const;
-  // Removes and returns the entry, if any.
-  std::shared_ptr<RunningChild> take(pid_t pid);
+  void insert(std::shared_ptr<RunningChild> child) {
+    const pid_t pid = child->pid();
+    put(pid, std::move(child));
+  }
   // Removes the entry only if it is still `child` (an id can be reused by a later child).
-  void remove(const RunningChild& child);
+  void remove(const RunningChild& child) { remove_if_holding(child.pid(), &child); }
   // Every child in the table.
-  std::vector<std::shared_ptr<RunningChild>> all() const;
-
- private:
-  mutable std::mutex mutex_;
-  std::map<pid_t, std::shared_ptr<RunningChild>> children_;
+  std::vector<std::shared_ptr<RunningChild>> all() const { return values(); }
 };
 
 }  // namespace shell::process

@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "shell/process/launch.h"
+#include "shell/process/stream_pipes.h"
 
 extern char** environ;
 
@@ -94,14 +95,11 @@ int broken_pipe_error() {
 }
 
 base::Result<StartedChild> start_child(const LaunchSpec& spec) {
-  auto in = make_pipe();
-  if (!in) return in.error();
-  auto out = make_pipe();
-  if (!out) return out.error();
-  auto err = make_pipe();
-  if (!err) return err.error();
+  auto pipes = make_stream_pipes(make_pipe);
+  if (!pipes) return pipes.error();
   SpawnSetup setup;
-  if (int failed = setup.prepare(in->read.get(), out->write.get(), err->write.get(), spec.cwd)) {
+  if (int failed = setup.prepare(pipes->in.read.get(), pipes->out.write.get(),
+                                 pipes->err.write.get(), spec.cwd)) {
     return base::fail(system_error_text(failed));
   }
   std::vector<std::string> argv_texts{spec.executable};
@@ -115,7 +113,8 @@ base::Result<StartedChild> start_child(const LaunchSpec& spec) {
     return base::fail(system_error_text(failed));
   }
   // The child's ends stay open only in the child.
-  return StartedChild{pid, std::move(in->write), std::move(out->read), std::move(err->read)};
+  return StartedChild{pid, std::move(pipes->in.write), std::move(pipes->out.read),
+                      std::move(pipes->err.read)};
 }
 
 base::Status wait_for_exit(pid_t pid) {

@@ -21,8 +21,10 @@
 #include <utility>
 #include <vector>
 
+#include "base/locked_map.h"
 #include "base/windows_text.h"
 #include "shell/process/launch.h"
+#include "shell/process/stream_pipes.h"
 #include "shell/process/windows_command_line.h"
 
 namespace shell::process {
@@ -67,30 +69,7 @@ class OwnedHandle {
 
 // The process handles of started children by process id. A handle is shared with the calls
 // using it, so that reap can drop it while another thread still waits on it.
-class ProcessHandles {
- public:
-  void add(pid_t pid, HANDLE process) {
-    std::lock_guard lock(mutex_);
-    handles_[pid] = std::make_shared<OwnedHandle>(process);
-  }
-  std::shared_ptr<OwnedHandle> find(pid_t pid) const {
-    std::lock_guard lock(mutex_);
-    const auto found = handles_.find(pid);
-    return found == handles_.end() ? nullptr : found->second;
-  }
-  std::shared_ptr<OwnedHandle> take(pid_t pid) {
-    std::lock_guard lock(mutex_);
-    const auto found = handles_.find(pid);
-    if (found == handles_.end()) return nullptr;
-    auto handle = std::move(found->second);
-    handles_.erase(found);
-    return handle;
-  }
-
- private:
-  mutable std::mutex mutex_;
-  std::map<pid_t, std::shared_ptr<OwnedHandle>> handles_;
-};
+using ProcessHandles = base::LockedMap<pid_t, std::shared_ptr<OwnedHandle>>;
 
 ProcessHandles& process_handles() {
   static ProcessHandles handles;
@@ -314,21 +293,18 @@ int broken_pipe_error() {
 base::Result<StartedChild> start_child(const LaunchSpec& spec) {
   auto text = creation_text(spec);
   if (!text) return text.error();
-  auto in = make_pipe();
-  if (!in) return in.error();
-  auto out = make_pipe();
-  if (!out) return out.error();
-  auto err = make_pipe();
-  if (!err) return err.error();
-  ChildEnds ends{std::move(in->read), std::move(out->write), std::move(err->write)};
+  auto pipes = make_stream_pipes(make_pipe);
+  if (!pipes) return pipes.error();
+  ChildEnds ends{std::move(pipes->in.read), std::move(pipes->out.write),
+                 std::move(pipes->err.write)};
   auto info = create_process(*text, ends);
   if (!info) return info.error();
   CloseHandle(info->hThread);
   const auto pid = static_cast<pid_t>(info->dwProcessId);
-  process_handles().add(pid, info->hProcess);
-  auto stdin_fd = host_descriptor(std::move(in->write), _O_WRONLY);
-  auto stdout_fd = host_descriptor(std::move(out->read), _O_RDONLY);
-  auto stderr_fd = host_descriptor(std::move(err->read), _O_RDONLY);
+  process_handles().put(pid, std::make_shared<OwnedHandle>(info->hProcess));
+  auto stdin_fd = host_descriptor(std::move(pipes->in.write), _O_WRONLY);
+  auto stdout_fd = host_descriptor(std::move(pipes->out.read), _O_RDONLY);
+  auto stderr_fd = host_descriptor(std::move(pipes->err.read), _O_RDONLY);
   if (!stdin_fd || !stdout_fd || !stderr_fd) {
     // The child is running: it is ended and collected, so that none is left unreported.
     (void)terminate(pid);

@@ -165,5 +165,31 @@ TEST(ParseJson, SyntaxErrorsNameLineAndColumn) {
   }
 }
 
+TEST(JsonText, ReplacesInvalidUtf8InsteadOfThrowing) {
+  // U+FFFD as UTF-8.
+  const std::string r = "\xEF\xBF\xBD";
+  struct Case {
+    Json value;
+    std::string text;
+    const char* why;
+  };
+  const Case cases[] = {
+      {std::string("a\xff"), "\"a" + r + "\"", "a byte that starts nothing"},
+      {std::string("/tmp/caf\xe9"), "\"/tmp/caf" + r + "\"", "a Latin-1 path from the system"},
+      {std::string("\xe2\x82"), "\"" + r + "\"", "a sequence cut short at the end"},
+      {std::string("\xc0\xaf!"), "\"" + r + r + "!\"", "an overlong form, one per byte"},
+      {Json{{"path", std::string("x\xfey")}}, "{\"path\":\"x" + r + "y\"}", "nested in an object"},
+      {Json{{std::string("k\x80"), 1}}, "{\"k" + r + "\":1}", "in a key"},
+      {Json::array({std::string("\xff"), "ok"}), "[\"" + r + "\",\"ok\"]", "in an array"},
+      {Json("caf\xc3\xa9 \xf0\x9f\x99\x82"), "\"caf\xc3\xa9 \xf0\x9f\x99\x82\"",
+       "valid text is kept"},
+  };
+  for (const auto& c : cases) {
+    std::string text;
+    EXPECT_NO_THROW(text = json_text(c.value)) << c.why;
+    EXPECT_EQ(text, c.text) << c.why;
+  }
+}
+
 }  // namespace
 }  // namespace base

@@ -326,6 +326,23 @@ TEST_F(DispatchTest, ApplicationCommandsGoToTheApplicationHandler) {
   EXPECT_EQ(answers[1], failure("Command wave not found"));
 }
 
+TEST_F(DispatchTest, AnAnswerHoldingInvalidUtf8IsAnsweredWithReplacementCharacters) {
+  // A path from the system (HOME=/tmp/caf\xe9) is not always UTF-8; writing the answer must
+  // not throw on the loop thread.
+  Dispatcher dispatcher(kKey, {}, plugins_, windows_rules(), [](Invocation& call) {
+    call.resolver.resolve(base::Json{{"home", std::string("/tmp/caf\xe9")}});
+    return true;
+  });
+  CallRecord call;
+  call.command = "home";
+  call.page_url = url(kFrontEnd);
+  call.invoke_key = kKey;
+  std::vector<CallResult> answers;
+  EXPECT_NO_THROW(dispatcher.dispatch(
+      std::move(call), caller_, [&](CallResult result) { answers.push_back(std::move(result)); }));
+  EXPECT_EQ(outcome(answers), "answered: {\"home\":\"/tmp/caf\xEF\xBF\xBD\"}");
+}
+
 TEST(CommandNameTest, SplitsPluginAndCommandPart) {
   struct Case {
     const char* name;

@@ -60,10 +60,6 @@ TEST(ScriptTemplate, JsonParseExpressionEscapesBackslashAndApostropheOnly) {
   EXPECT_EQ(json_parse_expression(""), "JSON.parse('')");
 }
 
-TEST(ScriptTemplate, InvalidUtf8BecomesReplacementCharacter) {
-  EXPECT_EQ(json_text(std::string("a\xff")), "\"a\xEF\xBF\xBD\"");
-}
-
 class PageScriptListTest : public ::testing::Test {
  protected:
   static constexpr std::string_view kKey = "Qx7=k!pRt2@vZ&m9#LwE";

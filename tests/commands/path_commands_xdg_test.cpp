@@ -93,6 +93,13 @@ TEST_F(PathCommandsTest, ResolveDirectoryFollowsTheXdgRules) {
   EXPECT_EQ(run("resolve_directory", R"({"directory":21})"), "error: unknown path");
 }
 
+TEST_F(PathCommandsTest, AHomeFolderThatIsNotUtf8IsAnsweredWithReplacementCharacters) {
+  // Paths from the system are bytes; writing the answer must not throw on the loop thread.
+  ::setenv("HOME", (home.string() + "/caf\xe9").c_str(), 1);
+  EXPECT_EQ(run("resolve_directory", R"({"directory":21})"),
+            "\"" + home.string() + "/caf\xEF\xBF\xBD\"");
+}
+
 TEST_F(PathCommandsTest, LexicalCommandsAnswerInThisPlatformsRules) {
   const auto current = std::filesystem::current_path();
   EXPECT_EQ(run("resolve", R"({"paths":["a","../b"]})"), quoted(current / "b"));

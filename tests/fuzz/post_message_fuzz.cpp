@@ -72,7 +72,7 @@ void check_callback_script(uint32_t id, const std::string& json, const std::stri
 
 void check_answer(const bridge::PostMessageCall& call) {
   const bridge::CallRecord& record = call.record;
-  const std::string json = bridge::json_text(std::get<base::Json>(record.body));
+  const std::string json = base::json_text(std::get<base::Json>(record.body));
   const auto delivery =
       bridge::post_message_delivery(record.command, call.custom_protocol_blocked, record.callback,
                                     record.error, bridge::JsonText{json});
@@ -90,7 +90,7 @@ void check_answer(const bridge::PostMessageCall& call) {
 // limit, over a channel beyond it unless the custom protocol is blocked.
 void check_direct_answer(const bridge::PostMessageCall& call) {
   const bridge::CallRecord& record = call.record;
-  const std::string json = bridge::json_text(std::get<base::Json>(record.body));
+  const std::string json = base::json_text(std::get<base::Json>(record.body));
   const auto delivery =
       bridge::direct_call_delivery(record.callback, record.error, bridge::JsonText{json},
                                    {.custom_protocol_blocked = call.custom_protocol_blocked});
