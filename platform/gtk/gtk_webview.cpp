@@ -382,8 +382,8 @@ gboolean GtkWebview::on_page_call(WebKitWebView*, WebKitUserMessage* message, gp
   g_variant_get(parameters, "(&s&s)", &text, &address);
   auto pending = std::make_shared<PendingPageCall>(message);
   webhost::MessageReply reply;
-  reply.send = [pending](std::string answer) { pending->send(answer); };
-  reply.send_with_bytes = [pending](std::string answer, std::vector<std::uint8_t> bytes) {
+  reply.send = [pending](const std::string& answer) { pending->send(answer); };
+  reply.send_with_bytes = [pending](const std::string& answer, std::vector<std::uint8_t> bytes) {
     pending->send(answer, std::move(bytes));
   };
   self->spec_.hooks.message_with_reply(text, address, std::move(reply));
@@ -409,7 +409,7 @@ gboolean GtkWebview::on_message_with_reply(WebKitUserContentManager*, JSCValue* 
   auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
   // A reply of the script world carries text alone.
   webhost::MessageReply text_reply;
-  text_reply.send = [pending](std::string text) { pending->send(text); };
+  text_reply.send = [pending](const std::string& text) { pending->send(text); };
   self->spec_.hooks.message_with_reply(std::move(forwarded->message), std::move(forwarded->url),
                                        std::move(text_reply));
   return TRUE;
