@@ -217,8 +217,8 @@ void spawn(ProcessState& state, Call& call) {
   if (!args) return call.resolver().reject(args.message());
   auto launch = prepare_launch(state, call, *args);
   if (!launch) return call.resolver().reject(launch.message());
-  auto pid = process::spawn_child(std::move(launch->spec), std::move(launch->encoding),
-                                  state.children, std::move(args->on_event));
+  auto pid = process::spawn_child(launch->spec, std::move(launch->encoding), state.children,
+                                  std::move(args->on_event));
   if (!pid) return call.resolver().reject(pid.message());
   call.resolver().resolve(Json(static_cast<std::uint32_t>(*pid)));
 }

@@ -250,9 +250,9 @@ std::vector<std::string> messages(const std::vector<std::string>& scripts) {
 
 class SpawnTest : public ::testing::Test {
  protected:
-  base::Result<pid_t> spawn(LaunchSpec spec, OutputEncoding encoding = {}) {
+  base::Result<pid_t> spawn(const LaunchSpec& spec, OutputEncoding encoding = {}) {
     auto channel = bridge::Channel::page(7, webview_, std::make_shared<bridge::ChannelDataQueue>());
-    return spawn_child(std::move(spec), std::move(encoding), table_, std::move(channel));
+    return spawn_child(spec, std::move(encoding), table_, std::move(channel));
   }
   // The scripts once the channel has ended.
   std::vector<std::string> ended() { return webview_->wait_for("end: true"); }
