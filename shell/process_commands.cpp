@@ -229,7 +229,7 @@ void stdin_write(ProcessState& state, Call& call) {
   auto child = state.children->find(static_cast<pid_t>(args->pid));
   if (!child) return call.resolver().resolve(Json());
   auto resolver = std::make_shared<bridge::Resolver>(std::move(call.resolver()));
-  child->write_later(std::move(args->buffer), [resolver](base::Status written) {
+  child->write_later(std::move(args->buffer), [resolver](const base::Status& written) {
     if (!written) return resolver->reject(written.message());
     resolver->resolve(Json());
   });

@@ -297,7 +297,7 @@ TEST_F(SpawnTest, InputReachesTheChildAndKillEndsIt) {
   ASSERT_NE(child, nullptr);
   std::mutex mutex;
   std::optional<base::Status> written;
-  child->write_later("hello\n", [&](base::Status status) {
+  child->write_later("hello\n", [&](const base::Status& status) {
     std::lock_guard lock(mutex);
     written = status;
   });
@@ -326,7 +326,7 @@ TEST_F(SpawnTest, WritingToAChildThatClosedItsInputFailsWithTheSystemsText) {
   std::mutex mutex;
   std::condition_variable done;
   std::optional<base::Status> written;
-  table_->find(*pid)->write_later("x", [&](base::Status status) {
+  table_->find(*pid)->write_later("x", [&](const base::Status& status) {
     std::lock_guard lock(mutex);
     written = status;
     done.notify_all();
