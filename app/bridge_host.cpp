@@ -126,7 +126,8 @@ bridge::Caller BridgeHost::caller_for(const std::shared_ptr<WebviewSlot>& slot) 
 }
 
 webhost::SchemeHandler BridgeHost::ipc_handler(std::shared_ptr<WebviewSlot> slot) {
-  return [this, slot](const webhost::SchemeRequest& request, webhost::SchemeResponder respond) {
+  return [this, slot = std::move(slot)](const webhost::SchemeRequest& request,
+                                        webhost::SchemeResponder respond) {
     const auto caller = caller_for(slot);
     bridge::handle_ipc_request(
         request, slot->alive(),
@@ -139,7 +140,7 @@ webhost::SchemeHandler BridgeHost::ipc_handler(std::shared_ptr<WebviewSlot> slot
 
 std::function<void(std::string, std::string)> BridgeHost::post_message_handler(
     std::shared_ptr<WebviewSlot> slot) {
-  return [this, slot](std::string message, std::string sender_url) {
+  return [this, slot = std::move(slot)](const std::string& message, const std::string& sender_url) {
     on_post_message(slot, message, sender_url);
   };
 }
@@ -194,7 +195,8 @@ struct DeliverDirect {
 
 std::function<void(std::string, std::string, webhost::MessageReply)>
 BridgeHost::direct_call_handler(std::shared_ptr<WebviewSlot> slot) {
-  return [this, slot](std::string message, std::string sender_url, webhost::MessageReply reply) {
+  return [this, slot = std::move(slot)](const std::string& message, const std::string& sender_url,
+                                        webhost::MessageReply reply) {
     on_direct_call(slot, message, sender_url, std::move(reply));
   };
 }

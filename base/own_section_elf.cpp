@@ -32,6 +32,8 @@ std::optional<std::vector<std::uint8_t>> own_loaded_section(std::string_view nam
         return 1;
       },
       &bias);
+  // The loader tells the load bias only as a number.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   const auto* start = reinterpret_cast<const std::uint8_t*>(bias + section->address);
   return std::vector<std::uint8_t>(start, start + section->size);
 }

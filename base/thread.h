@@ -41,9 +41,9 @@ class Thread {
 
 // Spawns a thread that computes a value, joins it and returns the value.
 template <class T>
-Result<T> run_on_thread(std::string name, size_t stack_size, std::function<T()> body) {
+Result<T> run_on_thread(const std::string& name, size_t stack_size, std::function<T()> body) {
   std::optional<T> value;
-  auto thread = Thread::spawn(std::move(name), stack_size, [&] { value.emplace(body()); });
+  auto thread = Thread::spawn(name, stack_size, [&] { value.emplace(body()); });
   if (!thread) return thread.error();
   thread->join();
   return std::move(*value);

@@ -237,7 +237,7 @@ webhost::SchemeResponse ipc_method_not_allowed() {
   return webhost::cors_text_response(405, kMethodNotAllowed);
 }
 
-webhost::SchemeResponse ipc_malformed(std::string error) {
+webhost::SchemeResponse ipc_malformed(const std::string& error) {
   return webhost::cors_text_response(500, error);
 }
 

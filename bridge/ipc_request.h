@@ -36,7 +36,7 @@ webhost::SchemeResponse ipc_preflight();
 // 405 "only POST and OPTIONS are allowed".
 webhost::SchemeResponse ipc_method_not_allowed();
 // 500 with the parse error as a text/plain body.
-webhost::SchemeResponse ipc_malformed(std::string error);
+webhost::SchemeResponse ipc_malformed(const std::string& error);
 
 // Hands a parsed call to dispatch together with the function that answers it.
 using IpcDispatch = std::function<void(CallRecord, AnswerFunction)>;

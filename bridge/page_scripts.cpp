@@ -23,10 +23,6 @@ std::string render(std::span<const unsigned char> script, const TemplateFields& 
   return fill_template(text_of(script), fields);
 }
 
-std::string protocol_scheme(bool https) {
-  return https ? "https" : "http";
-}
-
 }  // namespace
 
 std::string render_invoke_script(const webhost::PlatformProfile& profile,
@@ -60,8 +56,10 @@ std::string ipc_dispatcher_script() {
 }
 
 std::string core_script(const webhost::PlatformProfile& profile, bool https) {
-  return render(scripts::core_js, {.values = {{"os_name", std::string(profile.os_name)},
-                                              {"protocol_scheme", protocol_scheme(https)}}});
+  const webhost::CustomSchemeOriginForm origin =
+      webhost::custom_scheme_origin_form(profile.custom_scheme_form, https);
+  return render(scripts::core_js, {.values = {{"scheme_before_name", origin.before_name},
+                                              {"scheme_after_name", origin.after_name}}});
 }
 
 std::string event_initialization_script() {

@@ -21,7 +21,9 @@ class WebviewHandle {
   // Calls `done`, from any thread, once every script this handle was asked to evaluate
   // before the call has been handed to the web view. A sender that makes scripts faster than
   // the loop takes them waits for it instead of piling scripts up. `done` may never run
-  // when the loop has stopped. By default scripts are taken at once.
+  // when the loop has stopped. By default scripts are taken at once. (`done` is taken by value
+  // for the handles that keep it until then.)
+  // NOLINTNEXTLINE(performance-unnecessary-value-param)
   virtual void after_pending_scripts(std::function<void()> done) { done(); }
 };
 

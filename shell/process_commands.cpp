@@ -217,8 +217,8 @@ void spawn(ProcessState& state, Call& call) {
   if (!args) return call.resolver().reject(args.message());
   auto launch = prepare_launch(state, call, *args);
   if (!launch) return call.resolver().reject(launch.message());
-  auto pid = process::spawn_child(std::move(launch->spec), std::move(launch->encoding),
-                                  state.children, std::move(args->on_event));
+  auto pid = process::spawn_child(launch->spec, std::move(launch->encoding), state.children,
+                                  std::move(args->on_event));
   if (!pid) return call.resolver().reject(pid.message());
   call.resolver().resolve(Json(static_cast<std::uint32_t>(*pid)));
 }
@@ -229,7 +229,7 @@ void stdin_write(ProcessState& state, Call& call) {
   auto child = state.children->find(static_cast<pid_t>(args->pid));
   if (!child) return call.resolver().resolve(Json());
   auto resolver = std::make_shared<bridge::Resolver>(std::move(call.resolver()));
-  child->write_later(std::move(args->buffer), [resolver](base::Status written) {
+  child->write_later(std::move(args->buffer), [resolver](const base::Status& written) {
     if (!written) return resolver->reject(written.message());
     resolver->resolve(Json());
   });

@@ -1,12 +1,11 @@
-// The program: start-up on the GTK window system.
+// The program: start-up on the window system of the platform it is built for.
 
 #include "app/startup.h"
 #include "base/thread.h"
-#include "platform/gtk/gio_address_opener.h"
-#include "platform/gtk/gtk_window_system.h"
+#include "src/platform_factory.h"
 
 int main() {
   base::set_current_thread_name("main");
-  app::run_startup({.open_window_system = &platform::gtk::GtkWindowSystem::open,
-                    .address_opener = platform::gtk::GioAddressOpener::create()});
+  app::run_startup({.open_window_system = &program::open_window_system,
+                    .address_opener = program::make_address_opener()});
 }

@@ -93,7 +93,7 @@ SchemeHandler make_app_scheme_handler(AssetTable assets, std::string window_orig
                                       HeaderList extra_headers) {
   auto shared = std::make_shared<const AssetTable>(std::move(assets));
   return [shared, origin = std::move(window_origin), extra = std::move(extra_headers)](
-             const SchemeRequest& request, SchemeResponder respond) {
+             const SchemeRequest& request, const SchemeResponder& respond) {
     respond(serve_asset(*shared, request.url, origin, extra));
   };
 }

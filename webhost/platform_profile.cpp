@@ -44,21 +44,25 @@ const PlatformProfile& linux_profile() {
 }
 
 const PlatformProfile& host_profile() {
-#ifdef _WIN32
+#if defined(_WIN32)
   return windows_profile();
-#else
+#elif defined(__linux__)
   return linux_profile();
+#else
+#error "no platform profile for this system"
 #endif
 }
 
-std::string custom_scheme_origin(CustomSchemeForm form, std::string_view name, bool https) {
-  std::string origin;
+CustomSchemeOriginForm custom_scheme_origin_form(CustomSchemeForm form, bool https) {
   if (form == CustomSchemeForm::LocalhostSubdomain) {
-    origin.append(https ? "https://" : "http://").append(name).append(".").append(kLocalhost);
-  } else {
-    origin.append(name).append("://").append(kLocalhost);
+    return {std::string(https ? "https://" : "http://"), "." + std::string(kLocalhost)};
   }
-  return origin;
+  return {"", "://" + std::string(kLocalhost)};
+}
+
+std::string custom_scheme_origin(CustomSchemeForm form, std::string_view name, bool https) {
+  const CustomSchemeOriginForm around = custom_scheme_origin_form(form, https);
+  return around.before_name + std::string(name) + around.after_name;
 }
 
 const std::string& app_scheme_origin(const PlatformProfile& profile, bool https) {

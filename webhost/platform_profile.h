@@ -52,9 +52,17 @@ const PlatformProfile& linux_profile();
 // The profile of the system this program is built for.
 const PlatformProfile& host_profile();
 
+// A custom scheme's origin as the text around the scheme's name: "http://" (or "https://")
+// and ".localhost" in the subdomain form, nothing and "://localhost" in the own-scheme form,
+// where the https flag has no meaning.
+struct CustomSchemeOriginForm {
+  std::string before_name;
+  std::string after_name;
+};
+CustomSchemeOriginForm custom_scheme_origin_form(CustomSchemeForm form, bool https);
+
 // The origin through which pages reach the custom scheme `name`: "http://NAME.localhost"
-// (or "https://...") in the subdomain form, "NAME://localhost" in the own-scheme form, where
-// the https flag has no meaning.
+// (or "https://...") in the subdomain form, "NAME://localhost" in the own-scheme form.
 std::string custom_scheme_origin(CustomSchemeForm form, std::string_view name, bool https);
 // The app scheme's origin in the profile's http or https form.
 const std::string& app_scheme_origin(const PlatformProfile& profile, bool https);

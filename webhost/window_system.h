@@ -56,9 +56,12 @@ class Window {
   virtual PhysicalPoint cursor_position() const = 0;
 
   // Shows `menu` as the window's menu bar above its web views; null takes the bar away. A
-  // window system without menus ignores it.
+  // window system without menus ignores it. (The menu is taken by value for the windows that
+  // keep it.)
+  // NOLINTNEXTLINE(performance-unnecessary-value-param)
   virtual void set_menu(std::shared_ptr<const MenuModel> menu) { (void)menu; }
   // Shows `menu` as a pop-up menu at `at` in the client area, or at the mouse cursor.
+  // NOLINTNEXTLINE(performance-unnecessary-value-param)
   virtual void popup_menu(std::shared_ptr<const MenuModel> menu,
                           std::optional<PhysicalPosition> at) {
     (void)menu;

@@ -1,8 +1,11 @@
 // The bridge's entry points: the callback registry the host answers through, invoke, and the
 // conversion of a path into an address on one of the host's schemes.
 (function () {
-  const osName = __TEMPLATE_os_name__;
-  const protocolScheme = __TEMPLATE_protocol_scheme__;
+  // A custom scheme's origin is its name between these two texts, as the system's web view
+  // reaches custom schemes: "NAME://localhost", or "http://NAME.localhost" where the web view
+  // serves them on subdomains of localhost.
+  const schemeBeforeName = __TEMPLATE_scheme_before_name__;
+  const schemeAfterName = __TEMPLATE_scheme_after_name__;
   const internals = window.__CORVANE_INTERNALS__;
 
   // The built-ins the entry points use when called, taken now: page code that replaces a
@@ -25,17 +28,8 @@
 
   const define = (name, value) => defineProperty(internals, name, { value });
 
-  // WebView2 reaches a custom scheme through a subdomain of localhost over http(s); the other
-  // web views take the scheme itself.
-  const localhostSubdomainSystems = ['windows'];
-  const usesLocalhostSubdomain = localhostSubdomainSystems.includes(osName);
-
   function convertFileSrc(filePath, protocol = 'asset') {
-    const path = encodeComponent(filePath);
-    if (usesLocalhostSubdomain) {
-      return `${protocolScheme}://${protocol}.localhost/${path}`;
-    }
-    return `${protocol}://localhost/${path}`;
+    return `${schemeBeforeName}${protocol}${schemeAfterName}/${encodeComponent(filePath)}`;
   }
 
   const callbacks = new MapConstructor();

@@ -1,6 +1,7 @@
-# ICU's common library (character properties, sets, IDNA, converters) compiled from Debian's
-# source, with the host's ICU data linked in: the data is the same file on both targets, so
-# the source version must equal the host's ICU version exactly.
+# The parts of ICU's common library the programs use (character properties, sets, IDNA,
+# normalisation, converters) compiled from Debian's source, with the host's ICU data linked
+# in: the data is the same file on both targets, so the source version must equal the host's
+# ICU version exactly.
 velmora_fetch_debian_source(icu)
 set(icu_common "${VELMORA_THIRD_PARTY_DIR}/icu/source/common")
 
@@ -23,7 +24,25 @@ execute_process(COMMAND ${VELMORA_HOST_PKG_CONFIG} --variable=libdir icu-uc
 set(icu_data_library "${icu_host_libdir}/libicudata.so.${icu_major}")
 set(icu_data_symbol "icudt${icu_major}_dat")
 
-file(STRINGS "${icu_common}/sources.txt" icu_sources)
+# Only the sources whose objects the programs link are compiled (icu_sources.txt): the rest of
+# the common library is minutes of compiling for objects no link pulls in. With
+# VELMORA_ICU_ALL_SOURCES every source is compiled and each program's link prints the objects
+# it takes, which cmake/windows/icu_used_sources.sh turns into that list.
+option(VELMORA_ICU_ALL_SOURCES
+       "Compile all of ICU's common library, tracing which objects each program links" OFF)
+file(STRINGS "${icu_common}/sources.txt" icu_all_sources)
+if(VELMORA_ICU_ALL_SOURCES)
+  set(icu_sources ${icu_all_sources})
+  add_link_options(LINKER:--trace,--trace)
+else()
+  file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/icu_sources.txt" icu_sources REGEX "^[^#]")
+  set(icu_unknown_sources ${icu_sources})
+  list(REMOVE_ITEM icu_unknown_sources ${icu_all_sources})
+  if(icu_unknown_sources)
+    message(FATAL_ERROR "cmake/windows/icu_sources.txt names sources that ICU "
+                        "${icu_source_version} does not have: ${icu_unknown_sources}")
+  endif()
+endif()
 list(TRANSFORM icu_sources PREPEND "${icu_common}/")
 add_library(velmora_icu_common STATIC ${icu_sources})
 target_include_directories(velmora_icu_common SYSTEM PUBLIC "${icu_common}")

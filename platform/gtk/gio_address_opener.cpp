@@ -46,6 +46,7 @@ base::Status launch_default(const std::string& uri) {
 // that it reaps at once, so the program never becomes a child of this process.
 base::Status launch_program(const std::vector<std::string>& command) {
   std::vector<gchar*> argv;
+  argv.reserve(command.size() + 1);
   for (const auto& argument : command) argv.push_back(const_cast<gchar*>(argument.c_str()));
   argv.push_back(nullptr);
   GError* error = nullptr;

@@ -515,8 +515,10 @@ void GtkAppWindow::center() {
 
 std::vector<webhost::Monitor> GtkAppWindow::monitors() const {
   GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_.get()));
+  const int count = gdk_display_get_n_monitors(display);
   std::vector<webhost::Monitor> records;
-  for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
+  records.reserve(count);
+  for (int i = 0; i < count; ++i) {
     records.push_back(monitor_record(gdk_display_get_monitor(display, i)));
   }
   return records;

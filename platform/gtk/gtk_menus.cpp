@@ -216,8 +216,8 @@ void fill_entries(GtkMenuShell* shell, const std::shared_ptr<const webhost::Menu
 
 }  // namespace
 
-void fill_menu(GtkMenuShell* shell, std::shared_ptr<const webhost::MenuModel> model,
-               std::shared_ptr<EntryActivation> activate, GtkAccelGroup* accelerators) {
+void fill_menu(GtkMenuShell* shell, const std::shared_ptr<const webhost::MenuModel>& model,
+               const std::shared_ptr<EntryActivation>& activate, GtkAccelGroup* accelerators) {
   fill_entries(shell, model, model->entries, activate, accelerators);
 }
 

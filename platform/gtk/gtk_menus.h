@@ -18,8 +18,8 @@ using EntryActivation = std::function<void(const webhost::MenuEntry&)>;
 
 // Fills `shell` with the model's entries. Activating an item calls `activate` with its
 // entry; the widgets keep the model alive. Accelerators go to `accelerators` when given.
-void fill_menu(GtkMenuShell* shell, std::shared_ptr<const webhost::MenuModel> model,
-               std::shared_ptr<EntryActivation> activate, GtkAccelGroup* accelerators);
+void fill_menu(GtkMenuShell* shell, const std::shared_ptr<const webhost::MenuModel>& model,
+               const std::shared_ptr<EntryActivation>& activate, GtkAccelGroup* accelerators);
 
 // A menu text in GTK's mnemonic form: "&" marks become "_", "&&" a literal "&", and a "_" of
 // the text is doubled.

@@ -108,14 +108,14 @@ class PendingPageCall {
 webhost::MessageReply script_reply(WebKitScriptMessageReply* reply, JSCContext* context) {
   auto pending = std::make_shared<PendingReply>(reply, context);
   webhost::MessageReply text_reply;
-  text_reply.send = [pending](std::string text) { pending->send(text); };
+  text_reply.send = [pending](const std::string& text) { pending->send(text); };
   return text_reply;
 }
 
 webhost::MessageReply page_call_reply(WebKitUserMessage* message) {
   auto pending = std::make_shared<PendingPageCall>(message);
   webhost::MessageReply reply;
-  reply.send = [pending](std::string answer) { pending->send(answer); };
+  reply.send = [pending](const std::string& answer) { pending->send(answer); };
   reply.send_with_bytes = [pending](std::string answer, std::vector<std::uint8_t> bytes) {
     pending->send(answer, std::move(bytes));
   };

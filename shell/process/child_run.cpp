@@ -231,13 +231,14 @@ base::Json exit_payload(const ExitStatus& status) {
 
 void execute_child(LaunchSpec spec, OutputEncoding encoding, ExecuteDone done) {
   auto shared_done = std::make_shared<ExecuteDone>(std::move(done));
-  auto started = start_thread("shell execute", [spec = std::move(spec), encoding, shared_done] {
-    (*shared_done)(run_to_completion(spec, encoding));
-  });
+  auto started = start_thread(
+      "shell execute", [spec = std::move(spec), encoding = std::move(encoding), shared_done] {
+        (*shared_done)(run_to_completion(spec, encoding));
+      });
   if (!started) (*shared_done)(started.error());
 }
 
-base::Result<pid_t> spawn_child(LaunchSpec spec, OutputEncoding encoding,
+base::Result<pid_t> spawn_child(const LaunchSpec& spec, OutputEncoding encoding,
                                 std::shared_ptr<ChildTable> table,
                                 std::shared_ptr<bridge::Channel> channel) {
   auto started = start_child(spec);

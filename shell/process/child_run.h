@@ -38,7 +38,7 @@ void execute_child(LaunchSpec spec, OutputEncoding encoding, ExecuteDone done);
 
 // Starts the child, enters it in `table` and streams its events on `channel`. Answers the
 // child's process id, or the system's text when it cannot be started.
-base::Result<pid_t> spawn_child(LaunchSpec spec, OutputEncoding encoding,
+base::Result<pid_t> spawn_child(const LaunchSpec& spec, OutputEncoding encoding,
                                 std::shared_ptr<ChildTable> table,
                                 std::shared_ptr<bridge::Channel> channel);
 

@@ -15,7 +15,8 @@ std::vector<std::string> child_environment(const std::vector<std::string>& host,
   std::vector<std::string> env;
   if (!change.clear) env = host;
   for (const auto& [name, value] : change.set) {
-    std::string entry = name + "=" + value;
+    std::string entry = name;
+    entry.append("=").append(value);
     bool replaced = false;
     for (std::string& existing : env) {
       if (name_of(existing) == name) {

@@ -147,7 +147,9 @@ TEST(Application, AWebviewsScriptsKeepTheirOrderAndABurstIsOneEvaluation) {
     auto slot = application.bridge().find_slot("main");
     const auto& evaluated = windows.find("main")->webview()->evaluated();
     const std::size_t before = evaluated.size();
-    auto note = [&](std::string what) { return [&order, what] { order.push_back(what); }; };
+    auto note = [&](std::string what) {
+      return [&order, what = std::move(what)] { order.push_back(what); };
+    };
 
     ASSERT_TRUE(slot->evaluate_script("first()").ok());
     std::thread([&] { ASSERT_TRUE(slot->evaluate_script("second()").ok()); }).join();
@@ -156,7 +158,8 @@ TEST(Application, AWebviewsScriptsKeepTheirOrderAndABurstIsOneEvaluation) {
     EXPECT_EQ(evaluated.size(), before) << "nothing runs inside the asking call";
 
     windows.post([&, before, note] {
-      const std::vector<std::string> scripts(evaluated.begin() + before, evaluated.end());
+      const std::vector<std::string> scripts(
+          evaluated.begin() + static_cast<std::ptrdiff_t>(before), evaluated.end());
       ASSERT_EQ(scripts.size(), 2u) << "the first two are joined, the answer splits the third off";
       EXPECT_EQ(scripts[0], bridge::joined_scripts({"first()", "second()"}));
       EXPECT_EQ(scripts[1], "third()");

@@ -18,7 +18,8 @@ const PermissionCatalogue& catalogue() {
 
 std::vector<std::string> texts(const std::vector<PermissionRef>& refs) {
   std::vector<std::string> result;
-  for (const auto& ref : refs) result.push_back(ref.plugin + ":" + ref.identifier);
+  result.reserve(refs.size());
+  for (const auto& ref : refs) result.push_back((ref.plugin + ":").append(ref.identifier));
   return result;
 }
 
@@ -49,7 +50,7 @@ TEST(CatalogueTest, EachKeyHasOneAllowAndOneDenyPermissionPerCommand) {
 TEST(CatalogueTest, EveryPermissionFollowsTheIdentifierRule) {
   for (const std::string& key : catalogue().keys()) {
     for (const auto& [identifier, permission] : catalogue().find(key)->permissions) {
-      SCOPED_TRACE(key + ":" + identifier);
+      SCOPED_TRACE((key + ":").append(identifier));
       EXPECT_EQ(permission.identifier, identifier);
       const bool allows = permission.commands_deny.empty();
       const auto& commands = allows ? permission.commands_allow : permission.commands_deny;
@@ -95,7 +96,7 @@ TEST(CatalogueTest, CoreDefaultExpandsToTheNineCoreDefaultSetsInOrder) {
     const std::string key = entry.substr(0, entry.rfind(':'));
     ASSERT_EQ(entry, key + ":default");
     for (const std::string& identifier : catalogue().find(key)->default_set->permissions) {
-      expected.push_back(key + ":" + identifier);
+      expected.push_back((key + ":").append(identifier));
     }
   }
   const auto expanded = catalogue().expand("core:default");

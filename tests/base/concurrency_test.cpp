@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr size_t kMiB = 1024 * 1024;
+constexpr size_t kMiB = size_t{1024} * 1024;
 
 TEST(Thread, HonoursTheRequestedStackSize) {
   for (size_t requested : {size_t{8} * kMiB, size_t{32} * kMiB}) {
@@ -88,8 +88,9 @@ TEST(Thread, JoinsOnDestructionAndOnMoveAssignment) {
 TEST(TaskPool, RunsEveryTaskExactlyOnce) {
   constexpr int kPosters = 4;
   constexpr int kTasksEach = 2500;
-  std::vector<std::atomic<int>> runs(kPosters * kTasksEach);
-  base::Latch done(kPosters * kTasksEach);
+  constexpr int kTasks = kPosters * kTasksEach;
+  std::vector<std::atomic<int>> runs(kTasks);
+  base::Latch done(kTasks);
   base::TaskPool pool;
   std::vector<std::optional<base::Thread>> posters;
   for (int p = 0; p < kPosters; ++p) {

@@ -72,6 +72,7 @@ TEST(ParseJson, ReadsEveryKindOfValue) {
 TEST(ParseJson, RepeatedKeysFollowTheRule) {
   using enum DuplicateKeys;
   std::vector<std::string> many;
+  many.reserve(40);
   for (int i = 0; i < 40; ++i) many.push_back("k" + std::to_string(i));
   std::vector<std::string> many_repeated = many;
   many_repeated.push_back("k5");

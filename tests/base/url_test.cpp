@@ -127,7 +127,7 @@ TEST(UrlConformance, PercentEncoding) {
     const std::string output = test["output"]["utf-8"].get<std::string>();
     log.start("input \"" + input + "\"");
     base::Result<base::Url> url =
-        base::parse_url("https://doesnotmatter.invalid/?" + input + "#" + input);
+        base::parse_url(("https://doesnotmatter.invalid/?" + input + "#").append(input));
     if (!url) {
       log.fail("failed: " + url.message());
     } else {

@@ -111,6 +111,8 @@ TEST_F(ChannelTest, DeliveryScriptsForBothKinds) {
   page.reset();
   answer.reset();
 
+  // The long scripts are written as joined literals.
+  // NOLINTBEGIN(bugprone-suspicious-missing-comma)
   const std::vector<std::string> expected = {
       R"(window.__CORVANE_INTERNALS__.runCallback(7, { message: {"a":1}, index: 0 }))",
       "window.__CORVANE_INTERNALS__.runCallback(7, { message: new Uint8Array([1,2,255]).buffer, "
@@ -129,6 +131,7 @@ TEST_F(ChannelTest, DeliveryScriptsForBothKinds) {
       // Only the page channel ends with a marker.
       "window.__CORVANE_INTERNALS__.runCallback(7, { end: true, index: 4 })",
   };
+  // NOLINTEND(bugprone-suspicious-missing-comma)
   EXPECT_EQ(webview->scripts(), expected);
 }
 

@@ -205,7 +205,7 @@ TEST_F(DispatchTest, WrongKeyLinesAreLimitedToOneASecondWithACountOfTheOthers) {
     call.command = "plugin:window|set_title";
     call.page_url = url(kFrontEnd);
     call.invoke_key = "wrong";
-    dispatcher.dispatch(std::move(call), caller_, [](CallResult) { FAIL() << "answered"; });
+    dispatcher.dispatch(std::move(call), caller_, [](const CallResult&) { FAIL() << "answered"; });
     EXPECT_EQ(diagnostics_,
               expected.empty() ? std::vector<std::string>{} : std::vector<std::string>{expected})
         << at_ms << " ms";
@@ -220,7 +220,7 @@ TEST_F(DispatchTest, TheDefaultDiagnosticSinkIsStandardError) {
   call.invoke_key = "not-the-key";
   bool answered = false;
   ::testing::internal::CaptureStderr();
-  dispatcher.dispatch(std::move(call), caller_, [&](CallResult) { answered = true; });
+  dispatcher.dispatch(std::move(call), caller_, [&](const CallResult&) { answered = true; });
   const std::string written = ::testing::internal::GetCapturedStderr();
   EXPECT_FALSE(answered);
   EXPECT_EQ(written, "the invoke key of an IPC call did not match; the call was dropped\n");

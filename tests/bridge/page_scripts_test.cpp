@@ -126,30 +126,32 @@ TEST_F(PageScriptListTest, NoPlaceholderIsLeftInAnyRenderedScript) {
 TEST(PageScripts, ProfileValuesLandInTheScripts) {
   struct Case {
     const webhost::PlatformProfile& profile;
-    std::string os_name;
     std::string sep;
     std::string delimiter;
+    std::string scheme_before_name;
+    std::string scheme_after_name;
   };
   const std::vector<Case> cases = {
-      {webhost::windows_profile(), R"(JSON.parse('"windows"'))", R"(JSON.parse('"\\\\"'))",
-       R"(JSON.parse('";"'))"},
-      {webhost::linux_profile(), R"(JSON.parse('"linux"'))", R"(JSON.parse('"/"'))",
-       R"(JSON.parse('":"'))"},
+      {webhost::windows_profile(), R"(JSON.parse('"\\\\"'))", R"(JSON.parse('";"'))",
+       R"(JSON.parse('"http://"'))", R"(JSON.parse('".localhost"'))"},
+      {webhost::linux_profile(), R"(JSON.parse('"/"'))", R"(JSON.parse('":"'))",
+       R"(JSON.parse('""'))", R"(JSON.parse('"://localhost"'))"},
   };
   for (const Case& c : cases) {
     const std::string paths = path_constants_script(c.profile);
     EXPECT_NE(paths.find("sep: " + c.sep), std::string::npos) << paths;
     EXPECT_NE(paths.find("delimiter: " + c.delimiter), std::string::npos) << paths;
-    EXPECT_NE(core_script(c.profile, false).find("const osName = " + c.os_name + ";"),
-              std::string::npos);
+    const std::string core = core_script(c.profile, false);
+    EXPECT_NE(core.find("schemeBeforeName = " + c.scheme_before_name + ";"), std::string::npos);
+    EXPECT_NE(core.find("schemeAfterName = " + c.scheme_after_name + ";"), std::string::npos);
   }
 }
 
-TEST(PageScripts, ProtocolSchemeFollowsTheHttpsSetting) {
+TEST(PageScripts, SchemeFormFollowsTheHttpsSetting) {
   const auto& profile = webhost::windows_profile();
-  EXPECT_NE(core_script(profile, false).find(R"(protocolScheme = JSON.parse('"http"'))"),
+  EXPECT_NE(core_script(profile, false).find(R"(schemeBeforeName = JSON.parse('"http://"'))"),
             std::string::npos);
-  EXPECT_NE(core_script(profile, true).find(R"(protocolScheme = JSON.parse('"https"'))"),
+  EXPECT_NE(core_script(profile, true).find(R"(schemeBeforeName = JSON.parse('"https://"'))"),
             std::string::npos);
 }
 

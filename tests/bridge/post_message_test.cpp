@@ -155,7 +155,7 @@ TEST(PostMessage, InvalidHeaders) {
   };
   for (const auto& [name, value] : cases) {
     const auto text = parse_error(message({{"headers", {{"X-Good", "fine"}, {name, value}}}}));
-    EXPECT_EQ(text, "invalid header `" + name + "` `" + value + "`");
+    EXPECT_EQ(text, ("invalid header `" + name + "` `").append(value).append("`"));
   }
 }
 

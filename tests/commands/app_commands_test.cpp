@@ -95,7 +95,8 @@ TEST_F(AppCommandsTest, FactsAndCommandsWithoutEffect) {
 TEST_F(AppCommandsTest, DefaultWindowIconIsANewImageInTheCallersTable) {
   EXPECT_EQ(run("default_window_icon"), "null");  // the fixture's facts have none
 
-  facts.default_window_icon = webhost::RgbaImage{32, 32, std::vector<std::uint8_t>(32 * 32 * 4, 7)};
+  facts.default_window_icon =
+      webhost::RgbaImage{32, 32, std::vector<std::uint8_t>(size_t{32} * 32 * 4, 7)};
   const std::string first = run("default_window_icon");
   const std::string second = run("default_window_icon");
   EXPECT_NE(first, second);  // a new resource each time

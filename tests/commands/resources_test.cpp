@@ -59,6 +59,7 @@ TEST(ResourceTable, ConcurrentAddsGetDistinctIds) {
   std::atomic<ResourceId> counter{0};
   ResourceTable table([&counter] { return counter++ % 64; });
   std::vector<std::thread> threads;
+  threads.reserve(4);
   for (int t = 0; t < 4; ++t) {
     threads.emplace_back([&table] {
       for (int i = 0; i < 16; ++i) table.add(std::make_shared<Other>());

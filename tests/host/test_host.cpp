@@ -137,10 +137,10 @@ webhost::SchemeResponse baseline_answer(const webhost::SchemeRequest& request) {
 }
 
 base::Status prepare_test_host(app::Application& application) {
-  application.add_webview_scheme(
-      {"baseline", [](const webhost::SchemeRequest& request, webhost::SchemeResponder respond) {
-         respond(baseline_answer(request));
-       }});
+  application.add_webview_scheme({"baseline", [](const webhost::SchemeRequest& request,
+                                                 const webhost::SchemeResponder& respond) {
+                                    respond(baseline_answer(request));
+                                  }});
   return {};
 }
 

@@ -255,9 +255,9 @@ std::vector<std::string> messages(const std::vector<std::string>& scripts) {
 
 class SpawnTest : public ::testing::Test {
  protected:
-  base::Result<pid_t> spawn(LaunchSpec spec, OutputEncoding encoding = {}) {
+  base::Result<pid_t> spawn(const LaunchSpec& spec, OutputEncoding encoding = {}) {
     auto channel = bridge::Channel::page(7, webview_, std::make_shared<bridge::ChannelDataQueue>());
-    return spawn_child(std::move(spec), std::move(encoding), table_, std::move(channel));
+    return spawn_child(spec, std::move(encoding), table_, std::move(channel));
   }
   // The scripts once the channel has ended.
   std::vector<std::string> ended() { return webview_->wait_for("end: true"); }
@@ -302,7 +302,7 @@ TEST_F(SpawnTest, InputReachesTheChildAndKillEndsIt) {
   ASSERT_NE(child, nullptr);
   std::mutex mutex;
   std::optional<base::Status> written;
-  child->write_later("hello\n", [&](base::Status status) {
+  child->write_later("hello\n", [&](const base::Status& status) {
     std::lock_guard lock(mutex);
     written = status;
   });
@@ -331,7 +331,7 @@ TEST_F(SpawnTest, WritingToAChildThatClosedItsInputFailsWithTheSystemsText) {
   std::mutex mutex;
   std::condition_variable done;
   std::optional<base::Status> written;
-  table_->find(*pid)->write_later("x", [&](base::Status status) {
+  table_->find(*pid)->write_later("x", [&](const base::Status& status) {
     std::lock_guard lock(mutex);
     written = status;
     done.notify_all();

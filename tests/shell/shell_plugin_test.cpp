@@ -214,7 +214,7 @@ TEST_F(ShellPluginTest, ThePluginIsShellWithTheLinkInterceptionAndKnowsOnlyItsCo
   EXPECT_EQ(plugin->initialization_script(), link_interception_script());
   bridge::Invocation unknown{"open_url", base::Json::object(),
                              {},         {},
-                             caller,     bridge::Resolver([](bridge::CallResult) {})};
+                             caller,     bridge::Resolver([](const bridge::CallResult&) {})};
   EXPECT_FALSE(plugin->handle(unknown));
 }
 

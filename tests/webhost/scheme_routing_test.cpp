@@ -11,19 +11,21 @@ namespace {
 // A scheme whose handler answers with `marker` as its status, so tests can tell which of two
 // schemes of the same name was kept.
 CustomScheme scheme(std::string name, int marker = 0) {
-  return {std::move(name), [marker](const SchemeRequest&, SchemeResponder respond) {
+  return {std::move(name), [marker](const SchemeRequest&, const SchemeResponder& respond) {
             respond(SchemeResponse{marker, {}, {}});
           }};
 }
 
 int marker_of(const CustomScheme& custom) {
   int status = -1;
-  custom.handler(SchemeRequest{}, [&](SchemeResponse response) { status = response.status; });
+  custom.handler(SchemeRequest{},
+                 [&](const SchemeResponse& response) { status = response.status; });
   return status;
 }
 
 std::vector<std::string> names(const std::vector<CustomScheme>& schemes) {
   std::vector<std::string> out;
+  out.reserve(schemes.size());
   for (const auto& s : schemes) out.push_back(s.name);
   return out;
 }

@@ -130,6 +130,9 @@ void on_page_created(WebKitWebExtension*, WebKitWebPage* page, gpointer) {
       [](gpointer data, GObject*) {
         current_documents.erase(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(data)));
       },
+      // The page's number rides in the callback's pointer-sized datum; it is never used as an
+      // address.
+      // NOLINTNEXTLINE(performance-no-int-to-ptr)
       reinterpret_cast<gpointer>(static_cast<std::uintptr_t>(webkit_web_page_get_id(page))));
 }
 
