@@ -116,7 +116,7 @@ webhost::MessageReply page_call_reply(WebKitUserMessage* message) {
   auto pending = std::make_shared<PendingPageCall>(message);
   webhost::MessageReply reply;
   reply.send = [pending](const std::string& answer) { pending->send(answer); };
-  reply.send_with_bytes = [pending](std::string answer, std::vector<std::uint8_t> bytes) {
+  reply.send_with_bytes = [pending](const std::string& answer, std::vector<std::uint8_t> bytes) {
     pending->send(answer, std::move(bytes));
   };
   return reply;
