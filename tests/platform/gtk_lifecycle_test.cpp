@@ -1,0 +1,23 @@
+// The shared window lifecycle on GTK, on the display the test runs with (a private Xvfb,
+// tests/platform/with_display.py).
+#include "platform/gtk/gtk_window_system.h"
+#include "tests/platform/window_lifecycle_cases.h"
+
+namespace lifecycle_cases {
+namespace {
+
+struct Gtk {
+  static std::unique_ptr<webhost::WindowSystem> open() {
+    auto system = platform::gtk::GtkWindowSystem::open();
+    if (!system) {
+      ADD_FAILURE() << system.message();
+      return nullptr;
+    }
+    return std::move(*system);
+  }
+};
+
+INSTANTIATE_TYPED_TEST_SUITE_P(Gtk, WindowLifecycleTest, ::testing::Types<Gtk>);
+
+}  // namespace
+}  // namespace lifecycle_cases
