@@ -8,12 +8,7 @@ namespace {
 
 struct Gtk {
   static std::unique_ptr<webhost::WindowSystem> open() {
-    auto system = platform::gtk::GtkWindowSystem::open();
-    if (!system) {
-      ADD_FAILURE() << system.message();
-      return nullptr;
-    }
-    return std::move(*system);
+    return opened_system(platform::gtk::GtkWindowSystem::open());
   }
 };
 

@@ -56,6 +56,16 @@ struct LifecycleLog final : webhost::LoopHandler {
   void on_exit() override { told.push_back("exit"); }
 };
 
+// The window system a backend opened, or null with the reason as a test failure.
+template <class Opened>
+std::unique_ptr<webhost::WindowSystem> opened_system(Opened opened) {
+  if (!opened) {
+    ADD_FAILURE() << opened.message();
+    return nullptr;
+  }
+  return std::move(*opened);
+}
+
 inline webhost::WindowAttributes window_named(const std::string& label) {
   webhost::WindowAttributes attributes;
   attributes.label = label;

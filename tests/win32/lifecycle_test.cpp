@@ -8,12 +8,7 @@ namespace {
 
 struct Win32 {
   static std::unique_ptr<webhost::WindowSystem> open() {
-    auto system = platform::win32::Win32WindowSystem::open_with({});
-    if (!system) {
-      ADD_FAILURE() << system.message();
-      return nullptr;
-    }
-    return std::move(*system);
+    return opened_system(platform::win32::Win32WindowSystem::open_with({}));
   }
 };
 
