@@ -1,6 +1,6 @@
 #pragma once
-// One top-level GtkWindow made from a window attributes record: its state snapshot, the
-// changes it applies, its web view and the window events it reports.
+// One top-level GtkWindow made from a window attributes record: what GTK shows of its state,
+// the changes it applies, its web views and the window events it reports.
 
 #include <gtk/gtk.h>
 
@@ -12,36 +12,29 @@
 #include <vector>
 
 #include "platform/gtk/gobject_ptr.h"
+#include "platform/gtk/gtk_desktop.h"
 #include "platform/gtk/gtk_menus.h"
+#include "platform/gtk/gtk_webview.h"
 #include "webhost/image.h"
 #include "webhost/window_attributes.h"
-#include "webhost/window_system.h"
+#include "webhost/window_lifecycle.h"
 
 namespace platform::gtk {
 
 class GtkWindowSystem;
-class GtkWebview;
 
-class GtkAppWindow final : public webhost::Window {
+class GtkAppWindow final : public webhost::LifecycleWindow<GtkWebview> {
  public:
   GtkAppWindow(GtkWindowSystem& system, const webhost::WindowAttributes& attributes,
                const webhost::RgbaImage& icon);
   ~GtkAppWindow() override;
 
-  const std::string& label() const override { return label_; }
-  webhost::WindowState state() const override;
-  base::Status apply(const webhost::WindowChange& change) override;
+  // GTK sends the close request from the main loop, and only to a window that is realized.
   void request_close() override;
   void destroy() override;
   base::Result<webhost::Webview*> create_webview(
       const webhost::WindowAttributes& attributes, webhost::WebviewSpec spec,
       std::optional<webhost::WebviewBounds> bounds) override;
-  void close_webview(std::string_view label) override;
-  base::Status adopt_webview(webhost::Window& from, std::string_view label) override;
-  std::vector<webhost::Monitor> monitors() const override;
-  std::optional<webhost::Monitor> current_monitor() const override;
-  std::optional<webhost::Monitor> primary_monitor() const override;
-  webhost::PhysicalPoint cursor_position() const override;
   // The menu bar sits above the web views in the window's column (gtk_window_menus.cpp).
   void set_menu(std::shared_ptr<const webhost::MenuModel> menu) override;
   void popup_menu(std::shared_ptr<const webhost::MenuModel> menu,
@@ -52,10 +45,18 @@ class GtkAppWindow final : public webhost::Window {
 
   GtkWindow* widget() const { return window_.get(); }
   GtkWindowSystem& system() const { return system_; }
-  // The first web view, or null.
-  GtkWebview* webview() const { return webviews_.empty() ? nullptr : webviews_[0].get(); }
 
  private:
+  // What GTK shows is read back: title, geometry, the show states and the flags it has a
+  // property for. The rest of the state is the record.
+  void read_back(webhost::WindowState& state) const override;
+  base::Status show(const webhost::WindowChange& change) override;
+  const webhost::Desktop& desktop() const override { return desktop_; }
+  webhost::WindowEvent event(webhost::WindowEvent::Kind kind) const override;
+  // The web view's own destruction reports its end.
+  void end_webview(GtkWebview& webview) override;
+  base::Status take_in(GtkWebview& webview) override;
+
   static void on_destroy(GtkWidget* widget, gpointer self);
   static gboolean on_configure(GtkWidget*, GdkEventConfigure* event, gpointer self);
   static gboolean on_focus_in(GtkWidget*, GdkEvent*, gpointer self);
@@ -66,10 +67,7 @@ class GtkAppWindow final : public webhost::Window {
   static void on_content_allocate(GtkWidget* content, GdkRectangle* area, gpointer self);
   static gboolean follow_client_area(gpointer content);
   void connect_events();
-  webhost::WindowEvent event(webhost::WindowEvent::Kind kind) const;
   void inner_size(webhost::WindowEvent& event) const;
-  bool report(const webhost::WindowEvent& event);
-  std::unique_ptr<GtkWebview> release_webview(std::string_view label);
   double scale() const;
   void apply_size_limits();
   void apply_flags(const webhost::WindowChange& change);
@@ -77,9 +75,7 @@ class GtkAppWindow final : public webhost::Window {
   void apply_appearance(const webhost::WindowChange& change);
   void apply_cursor(const webhost::WindowChange& change);
   void apply_requests(const webhost::WindowChange& change);
-  void apply_input_shape();
   void apply_functions();
-  void apply_cursor_grab();
   void apply_background();
   void apply_theme();
   void center();
@@ -89,22 +85,14 @@ class GtkAppWindow final : public webhost::Window {
   void close_popup();
 
   GtkWindowSystem& system_;
-  std::string label_;
   GObjectPtr<GtkWindow> window_;
+  GtkDesktop desktop_;
   // The client area: web views are its overlay children, each filling it or at its bounds.
   GObjectPtr<GtkOverlay> content_;
-  std::vector<std::unique_ptr<GtkWebview>> webviews_;
   int client_width_ = 0, client_height_ = 0;
   bool follow_pending_ = false;
-  // What GTK keeps no property for: the client-area limits in physical pixels, the two
-  // title-bar buttons and a theme forced on this window.
-  webhost::SizeConstraints constraints_;
-  bool maximizable_ = true;
-  bool minimizable_ = true;
+  // A theme forced on this window; empty: the system's.
   std::optional<webhost::Theme> theme_;
-  // Settings kept as the window was told them: GTK shows some of them (cursor, background,
-  // input shape) and has nothing to show for others on this platform.
-  webhost::WindowState kept_;
   GObjectPtr<GtkCssProvider> background_css_;
   // Last reported geometry, so that only changes are reported.
   uint32_t width_ = 0, height_ = 0;

@@ -61,7 +61,7 @@ void close_window(GtkAppWindow& window, const webhost::MenuEntry&) {
 }
 
 void quit(GtkAppWindow& window, const webhost::MenuEntry&) {
-  window.system().quit();
+  window.system().destroy_all_windows();
 }
 
 void on_about_response(GtkDialog* dialog, gint, gpointer) {

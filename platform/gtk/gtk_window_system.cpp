@@ -2,8 +2,6 @@
 
 #include <gtk/gtk.h>
 
-#include <algorithm>
-
 #include "platform/gtk/gtk_app_window.h"
 #include "platform/gtk/gtk_scheme_request.h"
 #include "platform/gtk/gtk_webview.h"
@@ -37,8 +35,8 @@ GtkWindowSystem::GtkWindowSystem(bool automation)
                     : std::nullopt) {}
 
 WebKitWebView* GtkWindowSystem::automated_view(gpointer self) {
-  for (const auto& window : static_cast<GtkWindowSystem*>(self)->windows_) {
-    GtkWebview* view = window->webview();
+  for (webhost::Window* window : static_cast<GtkWindowSystem*>(self)->open_windows()) {
+    GtkWebview* view = static_cast<GtkAppWindow*>(window)->webview();
     if (!view || !view->alive()) continue;
     auto* web_view = WEBKIT_WEB_VIEW(view->widget());
     if (webkit_web_view_is_controlled_by_automation(web_view)) return web_view;
@@ -51,35 +49,20 @@ void GtkWindowSystem::automation_ending(gpointer self) {
   system->post([system] { system->destroy_all_windows(); });
 }
 
-void GtkWindowSystem::destroy_all_windows() {
-  std::vector<GtkAppWindow*> open;
-  for (const auto& window : windows_) open.push_back(window.get());
-  // Destroying one window may destroy others (the windows it owns) first.
-  for (GtkAppWindow* window : open) {
-    const bool still_open = std::any_of(windows_.begin(), windows_.end(),
-                                        [&](const auto& owned) { return owned.get() == window; });
-    if (still_open) window->destroy();
-  }
-}
-
 GtkWindowSystem::~GtkWindowSystem() {
   g_signal_handlers_disconnect_by_data(gtk_settings_get_default(), this);
-  windows_.clear();
+  // Before the web contexts the windows' web views use.
+  free_windows();
 }
 
 base::Result<webhost::Window*> GtkWindowSystem::create_window(
     const webhost::WindowAttributes& attributes, const webhost::RgbaImage& icon) {
-  windows_.push_back(std::make_unique<GtkAppWindow>(*this, attributes, icon));
-  GtkAppWindow* window = windows_.back().get();
+  auto* owner =
+      attributes.parent ? static_cast<GtkAppWindow*>(find_window(*attributes.parent)) : nullptr;
+  GtkAppWindow* window = keep(std::make_unique<GtkAppWindow>(*this, attributes, icon));
   // An owner window keeps its owned window above it.
-  if (attributes.parent) {
-    for (const auto& owner : windows_) {
-      if (owner->label() == *attributes.parent && owner.get() != window) {
-        gtk_window_set_transient_for(window->widget(), owner->widget());
-      }
-    }
-  }
-  return window;
+  if (owner) gtk_window_set_transient_for(window->widget(), owner->widget());
+  return static_cast<webhost::Window*>(window);
 }
 
 base::Result<WebKitWebContext*> GtkWindowSystem::web_context_for(
@@ -93,20 +76,12 @@ base::Result<WebKitWebContext*> GtkWindowSystem::web_context_for(
   return context;
 }
 
-void GtkWindowSystem::report_webview_destroyed(const std::string& label) {
-  if (handler_ && running_) handler_->on_webview_destroyed(label);
-}
-
 void GtkWindowSystem::on_scheme_request(WebKitURISchemeRequest* request, gpointer) {
   // WebKit names no web view for a request whose page is being torn down.
   WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
   GtkWebview* owner = view ? GtkWebview::from(view) : nullptr;
   if (!owner) return answer_now(request, webhost::webview_gone_response());
   owner->handle_scheme_request(request);
-}
-
-bool GtkWindowSystem::report(const webhost::WindowEvent& event) {
-  return handler_ && running_ && handler_->on_window_event(event);
 }
 
 bool GtkWindowSystem::theme_is_dark() const {
@@ -123,18 +98,19 @@ bool GtkWindowSystem::theme_is_dark() const {
 void GtkWindowSystem::on_theme_setting(GObject*, GParamSpec*, gpointer data) {
   auto* self = static_cast<GtkWindowSystem*>(data);
   const bool dark = self->theme_is_dark();
-  for (const auto& window : self->windows_) window->report_theme(dark);
+  for (webhost::Window* window : self->open_windows()) {
+    static_cast<GtkAppWindow*>(window)->report_theme(dark);
+  }
 }
 
 int GtkWindowSystem::run(webhost::LoopHandler& handler) {
-  handler_ = &handler;
-  running_ = true;
+  begin(handler);
   GtkSettings* settings = gtk_settings_get_default();
   g_signal_connect(settings, "notify::gtk-application-prefer-dark-theme",
                    G_CALLBACK(&GtkWindowSystem::on_theme_setting), this);
   g_signal_connect(settings, "notify::gtk-theme-name",
                    G_CALLBACK(&GtkWindowSystem::on_theme_setting), this);
-  post([this] { handler_->on_ready(); });
+  post([this] { this->handler().on_ready(); });
   gtk_main();
   return exit_code_;
 }
@@ -143,24 +119,7 @@ void GtkWindowSystem::post(std::function<void()> task) {
   post_to_main_loop(std::move(task));
 }
 
-void GtkWindowSystem::window_destroyed(GtkAppWindow* window) {
-  auto found = std::find_if(windows_.begin(), windows_.end(),
-                            [&](const auto& owned) { return owned.get() == window; });
-  if (found == windows_.end()) return;
-  // The signal emission holds its own reference to the widget, so dropping ours here is safe.
-  windows_.erase(found);
-  if (windows_.empty() && running_ && !handler_->on_exit_requested()) end_loop();
-}
-
-void GtkWindowSystem::quit() {
-  std::vector<GtkAppWindow*> open;
-  for (const auto& window : windows_) open.push_back(window.get());
-  for (GtkAppWindow* window : open) window->destroy();
-}
-
-void GtkWindowSystem::end_loop() {
-  running_ = false;
-  handler_->on_exit();
+void GtkWindowSystem::stop_loop() {
   gtk_main_quit();
 }
 

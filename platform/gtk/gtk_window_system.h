@@ -3,17 +3,16 @@
 // application window.
 
 #include <memory>
-#include <vector>
 
 #include "base/result.h"
 #include "platform/gtk/web_contexts.h"
-#include "webhost/window_system.h"
+#include "webhost/window_lifecycle.h"
 
 namespace platform::gtk {
 
 class GtkAppWindow;
 
-class GtkWindowSystem final : public webhost::WindowSystem {
+class GtkWindowSystem final : public webhost::WindowLifecycle {
  public:
   // Connects to the display; fails when there is none.
   static base::Result<std::unique_ptr<webhost::WindowSystem>> open();
@@ -28,36 +27,23 @@ class GtkWindowSystem final : public webhost::WindowSystem {
   int run(webhost::LoopHandler& handler) override;
   void post(std::function<void()> task) override;
 
-  // Passes a window's event to the application; true keeps a window asked to close.
-  bool report(const webhost::WindowEvent& event);
-  // Called by a window when GTK has destroyed it.
-  void window_destroyed(GtkAppWindow* window);
-  // Passes on that a web view is about to be released.
-  void report_webview_destroyed(const std::string& label);
   // The web context of a new web view: its profile folder created, its custom schemes
   // registered.
   base::Result<WebKitWebContext*> web_context_for(const webhost::WindowAttributes& attributes,
                                                   const webhost::WebviewSpec& spec);
   bool theme_is_dark() const;
-  // Destroys every window, which ends the loop as closing the last window does.
-  void quit();
 
  private:
   explicit GtkWindowSystem(bool automation);
   static base::Result<std::unique_ptr<webhost::WindowSystem>> open_display(bool automation);
   static WebKitWebView* automated_view(gpointer self);
   static void automation_ending(gpointer self);
-  // Destroys every window, as closing each would; the last one ends the loop.
-  void destroy_all_windows();
-  void end_loop();
+  void stop_loop() override;
   static void on_scheme_request(WebKitURISchemeRequest* request, gpointer);
   static void on_theme_setting(GObject*, GParamSpec*, gpointer self);
 
   WebContexts contexts_;
-  webhost::LoopHandler* handler_ = nullptr;
-  std::vector<std::unique_ptr<GtkAppWindow>> windows_;
   int exit_code_ = 0;
-  bool running_ = false;
 };
 
 }  // namespace platform::gtk

@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-#include "webhost/take_labelled.h"
-#include "webhost/window_state_record.h"
-
 namespace platform::headless {
 
 namespace {
@@ -17,19 +14,20 @@ std::uint32_t pixels(double logical) {
   return static_cast<std::uint32_t>(std::max(0.0, logical + 0.5));
 }
 
-webhost::PhysicalPosition centred(webhost::PhysicalSize size) {
+webhost::PhysicalPosition centered(webhost::PhysicalSize size) {
   const auto desktop = HeadlessWindowSystem::kDesktop;
   return {static_cast<std::int32_t>(desktop.width - std::min(size.width, desktop.width)) / 2,
           static_cast<std::int32_t>(desktop.height - std::min(size.height, desktop.height)) / 2};
 }
 
-WindowState initial_state(const webhost::WindowAttributes& a) {
-  WindowState state;
+// The title, geometry and show states a window starts with; its settings are recorded by the
+// window base.
+void initial_geometry(const webhost::WindowAttributes& a, WindowState& state) {
   state.title = a.title;
   state.inner_size = {pixels(a.width), pixels(a.height)};
   state.outer_size = state.inner_size;
   if (a.center) {
-    state.outer_position = centred(state.outer_size);
+    state.outer_position = centered(state.outer_size);
   } else if (a.x && a.y) {
     state.outer_position = {static_cast<std::int32_t>(*a.x), static_cast<std::int32_t>(*a.y)};
   }
@@ -37,18 +35,25 @@ WindowState initial_state(const webhost::WindowAttributes& a) {
   state.fullscreen = a.fullscreen;
   state.maximized = a.maximized;
   state.focused = a.focus && a.visible;
-  webhost::record_settings(a, state);
-  return state;
 }
 
-// The fake desktop: one display without a taskbar.
-webhost::Monitor desktop_monitor() {
-  webhost::Monitor monitor;
-  monitor.name = "headless";
-  monitor.size = HeadlessWindowSystem::kDesktop;
-  monitor.work_area_size = HeadlessWindowSystem::kDesktop;
-  return monitor;
-}
+// The fake desktop: one display without a taskbar, and the cursor at rest.
+class HeadlessDesktop final : public webhost::Desktop {
+ public:
+  std::vector<webhost::Monitor> monitors() const override { return {monitor()}; }
+  std::optional<webhost::Monitor> current_monitor() const override { return monitor(); }
+  std::optional<webhost::Monitor> primary_monitor() const override { return monitor(); }
+  webhost::PhysicalPoint cursor_position() const override { return HeadlessWindowSystem::kCursor; }
+
+ private:
+  static webhost::Monitor monitor() {
+    webhost::Monitor monitor;
+    monitor.name = "headless";
+    monitor.size = HeadlessWindowSystem::kDesktop;
+    monitor.work_area_size = HeadlessWindowSystem::kDesktop;
+    return monitor;
+  }
+};
 
 }  // namespace
 
@@ -82,96 +87,59 @@ void HeadlessWebview::report(webhost::PageLoadEvent event) const {
 
 HeadlessWindow::HeadlessWindow(HeadlessWindowSystem& system, webhost::WindowAttributes attributes,
                                webhost::RgbaImage icon)
-    : system_(system),
+    : LifecycleWindow(system, attributes),
       attributes_(std::move(attributes)),
-      state_(initial_state(attributes_)),
-      icon_(std::move(icon)) {}
+      icon_(std::move(icon)) {
+  initial_geometry(attributes_, recorded());
+}
 
-base::Status HeadlessWindow::apply(const WindowChange& change) {
+base::Status HeadlessWindow::show(const WindowChange& change) {
   applied_.push_back(change);
-  webhost::record_change(change, state_);
+  auto& state = recorded();
   if (change.min_inner_size) min_size_ = *change.min_inner_size;
   if (change.max_inner_size) max_size_ = *change.max_inner_size;
-  if (change.theme) state_.theme = change.theme->value_or(webhost::Theme::Light);
+  if (change.theme) state.theme = change.theme->value_or(webhost::Theme::Light);
   if (change.icon) icon_ = *change.icon;
-  if (change.center) state_.inner_position = state_.outer_position = centred(state_.outer_size);
-  if (change.focus) state_.focused = true;
+  if (change.center) state.inner_position = state.outer_position = centered(state.outer_size);
+  if (change.focus) state.focused = true;
   return {};
 }
 
-std::vector<webhost::Monitor> HeadlessWindow::monitors() const {
-  return {desktop_monitor()};
-}
-
-std::optional<webhost::Monitor> HeadlessWindow::current_monitor() const {
-  return desktop_monitor();
-}
-
-std::optional<webhost::Monitor> HeadlessWindow::primary_monitor() const {
-  return desktop_monitor();
-}
-
-webhost::PhysicalPoint HeadlessWindow::cursor_position() const {
-  return HeadlessWindowSystem::kCursor;
-}
-
-void HeadlessWindow::request_close() {
-  system_.close(this);
-}
-
-void HeadlessWindow::destroy() {
-  system_.destroy(this);
+const webhost::Desktop& HeadlessWindow::desktop() const {
+  static const HeadlessDesktop desktop;
+  return desktop;
 }
 
 base::Result<webhost::Webview*> HeadlessWindow::create_webview(
     const webhost::WindowAttributes&, webhost::WebviewSpec spec,
     std::optional<webhost::WebviewBounds> bounds) {
-  webviews_.push_back(std::make_unique<HeadlessWebview>(std::move(spec)));
-  auto& webview = *webviews_.back();
+  auto& webview = keep_webview(std::make_unique<HeadlessWebview>(std::move(spec)));
   webhost::WebviewChange place;
   place.position = bounds ? bounds->position : webhost::PhysicalPosition{};
-  place.size = bounds ? bounds->size : state_.inner_size;
+  place.size = bounds ? bounds->size : recorded().inner_size;
   (void)webview.apply(place);
   return static_cast<webhost::Webview*>(&webview);
 }
 
-std::unique_ptr<HeadlessWebview> HeadlessWindow::release_webview(std::string_view label) {
-  return webhost::take_labelled(webviews_, label);
-}
-
-void HeadlessWindow::close_webview(std::string_view label) {
-  auto webview = release_webview(label);
-  if (webview) system_.report_webview_destroyed(webview->label());
-}
-
-base::Status HeadlessWindow::adopt_webview(webhost::Window& from, std::string_view label) {
-  auto webview = static_cast<HeadlessWindow&>(from).release_webview(label);
-  if (!webview) return base::fail("the window " + from.label() + " holds no such web view");
-  webviews_.push_back(std::move(webview));
-  return {};
-}
-
 base::Result<webhost::Window*> HeadlessWindowSystem::create_window(
     const webhost::WindowAttributes& attributes, const webhost::RgbaImage& icon) {
-  std::lock_guard lock(mutex_);
-  windows_.push_back(std::make_unique<HeadlessWindow>(*this, attributes, icon));
-  return windows_.back().get();
+  return static_cast<webhost::Window*>(
+      keep(std::make_unique<HeadlessWindow>(*this, attributes, icon)));
 }
 
 int HeadlessWindowSystem::run(webhost::LoopHandler& handler) {
-  handler_ = &handler;
-  running_ = true;
+  begin(handler);
   handler.on_ready();
-  while (running_) {
-    {
-      std::lock_guard lock(mutex_);
-      if (windows_.empty() && tasks_.empty()) break;
-    }
-    next_task()();
-  }
-  running_ = false;
-  handler.on_exit();
+  while (running() && has_work()) next_task()();
+  // With nothing left that could end it, the loop ends here.
+  if (running()) end_loop();
   return 0;
+}
+
+bool HeadlessWindowSystem::has_work() const {
+  if (!open_windows().empty()) return true;
+  std::lock_guard lock(mutex_);
+  return !tasks_.empty();
 }
 
 std::function<void()> HeadlessWindowSystem::next_task() {
@@ -191,50 +159,14 @@ void HeadlessWindowSystem::post(std::function<void()> task) {
 }
 
 std::vector<HeadlessWindow*> HeadlessWindowSystem::windows() const {
-  std::lock_guard lock(mutex_);
   std::vector<HeadlessWindow*> open;
-  for (const auto& window : windows_) open.push_back(window.get());
+  for (webhost::Window* window : open_windows())
+    open.push_back(static_cast<HeadlessWindow*>(window));
   return open;
 }
 
 HeadlessWindow* HeadlessWindowSystem::find(std::string_view label) const {
-  std::lock_guard lock(mutex_);
-  for (const auto& window : windows_) {
-    if (window->label() == label) return window.get();
-  }
-  return nullptr;
-}
-
-void HeadlessWindowSystem::report_webview_destroyed(const std::string& label) {
-  if (handler_ != nullptr) handler_->on_webview_destroyed(label);
-}
-
-bool HeadlessWindowSystem::report(const webhost::WindowEvent& event) {
-  return handler_ != nullptr && handler_->on_window_event(event);
-}
-
-void HeadlessWindowSystem::close(HeadlessWindow* window) {
-  webhost::WindowEvent request;
-  request.kind = webhost::WindowEvent::Kind::CloseRequested;
-  request.label = window->label();
-  if (!report(request)) destroy(window);
-}
-
-void HeadlessWindowSystem::destroy(HeadlessWindow* window) {
-  if (handler_ != nullptr) {
-    for (const auto& webview : window->webviews_) handler_->on_webview_destroyed(webview->label());
-  }
-  webhost::WindowEvent destroyed;
-  destroyed.kind = webhost::WindowEvent::Kind::Destroyed;
-  destroyed.label = window->label();
-  report(destroyed);
-  bool last = false;
-  {
-    std::lock_guard lock(mutex_);
-    std::erase_if(windows_, [&](const auto& owned) { return owned.get() == window; });
-    last = windows_.empty();
-  }
-  if (last && running_ && !handler_->on_exit_requested()) running_ = false;
+  return static_cast<HeadlessWindow*>(find_window(label));
 }
 
 }  // namespace platform::headless

@@ -1,7 +1,7 @@
 #pragma once
 // The headless window system: an in-process fake for tests. Windows and web views are
-// records that apply change records to their state snapshot as a real backend would; the
-// loop runs posted tasks on the calling thread until the last window closes.
+// records that apply change records to their state snapshot as a real backend would, and the
+// windows go through the lifecycle every backend shares.
 
 #include <condition_variable>
 #include <deque>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "webhost/window_system.h"
+#include "webhost/window_lifecycle.h"
 
 namespace platform::headless {
 
@@ -51,25 +51,20 @@ class HeadlessWebview final : public webhost::Webview {
   std::vector<std::string> evaluated_;
 };
 
-class HeadlessWindow final : public webhost::Window {
+// A window record: its state is the recorded state of every backend, with the geometry the
+// fake gives it (centring on kDesktop, a scale factor of 1).
+class HeadlessWindow final : public webhost::LifecycleWindow<HeadlessWebview> {
  public:
   HeadlessWindow(HeadlessWindowSystem& system, webhost::WindowAttributes attributes,
                  webhost::RgbaImage icon);
 
-  const std::string& label() const override { return attributes_.label; }
-  webhost::WindowState state() const override { return state_; }
-  base::Status apply(const webhost::WindowChange& change) override;
-  void request_close() override;
-  void destroy() override;
+  // The close button: a close request the application may keep.
+  void request_close() override { on_close_request(); }
+  // Reports the destruction of the web views and then of the window, and frees it.
+  void destroy() override { on_destroyed(); }
   base::Result<webhost::Webview*> create_webview(
       const webhost::WindowAttributes& attributes, webhost::WebviewSpec spec,
       std::optional<webhost::WebviewBounds> bounds) override;
-  void close_webview(std::string_view label) override;
-  base::Status adopt_webview(webhost::Window& from, std::string_view label) override;
-  std::vector<webhost::Monitor> monitors() const override;
-  std::optional<webhost::Monitor> current_monitor() const override;
-  std::optional<webhost::Monitor> primary_monitor() const override;
-  webhost::PhysicalPoint cursor_position() const override;
   void set_menu(std::shared_ptr<const webhost::MenuModel> menu) override {
     menu_ = std::move(menu);
   }
@@ -93,27 +88,25 @@ class HeadlessWindow final : public webhost::Window {
   // The size limits last applied; empty for none.
   const std::optional<webhost::PhysicalSize>& min_inner_size() const { return min_size_; }
   const std::optional<webhost::PhysicalSize>& max_inner_size() const { return max_size_; }
-  // Web views in creation order.
-  const std::vector<std::unique_ptr<HeadlessWebview>>& webviews() const { return webviews_; }
-  HeadlessWebview* webview() const { return webviews_.empty() ? nullptr : webviews_[0].get(); }
 
  private:
-  friend class HeadlessWindowSystem;
-  std::unique_ptr<HeadlessWebview> release_webview(std::string_view label);
+  // The record is all the fake has: nothing is read back.
+  void read_back(webhost::WindowState&) const override {}
+  base::Status show(const webhost::WindowChange& change) override;
+  const webhost::Desktop& desktop() const override;
 
-  HeadlessWindowSystem& system_;
   webhost::WindowAttributes attributes_;
-  webhost::WindowState state_;
   webhost::RgbaImage icon_;
   std::optional<webhost::PhysicalSize> min_size_;
   std::optional<webhost::PhysicalSize> max_size_;
   std::vector<webhost::WindowChange> applied_;
-  std::vector<std::unique_ptr<HeadlessWebview>> webviews_;
   std::shared_ptr<const webhost::MenuModel> menu_;
   std::vector<Popup> popups_;
 };
 
-class HeadlessWindowSystem final : public webhost::WindowSystem {
+// The loop runs posted tasks on the calling thread until the last window is gone, or until
+// there is neither a window nor a task left.
+class HeadlessWindowSystem final : public webhost::WindowLifecycle {
  public:
   // The desktop the fake places windows on, for centring.
   static constexpr webhost::PhysicalSize kDesktop = {1920, 1080};
@@ -129,22 +122,15 @@ class HeadlessWindowSystem final : public webhost::WindowSystem {
   std::vector<HeadlessWindow*> windows() const;
   HeadlessWindow* find(std::string_view label) const;
 
-  // The window's close button: a close request the application may keep.
-  void close(HeadlessWindow* window);
-  // Reports the destruction of the window's web views and then of the window, and frees it.
-  void destroy(HeadlessWindow* window);
-  void report_webview_destroyed(const std::string& label);
-
  private:
+  // The loop looks at running() after every task.
+  void stop_loop() override {}
+  bool has_work() const;
   std::function<void()> next_task();
-  bool report(const webhost::WindowEvent& event);
 
   mutable std::mutex mutex_;
   std::condition_variable posted_;
-  std::deque<std::function<void()>> tasks_;
-  std::vector<std::unique_ptr<HeadlessWindow>> windows_;
-  webhost::LoopHandler* handler_ = nullptr;
-  bool running_ = false;
+  std::deque<std::function<void()>> tasks_;  // guarded by mutex_
 };
 
 }  // namespace platform::headless

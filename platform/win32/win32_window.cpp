@@ -5,59 +5,16 @@
 
 #include "base/windows_text.h"
 #include "platform/win32/rgba_icon.h"
-#include "platform/win32/system_function.h"
 #include "platform/win32/win32_window_system.h"
-#include "webhost/window_state_record.h"
 
 namespace platform::win32 {
 
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"VelmoraWindow";
-constexpr double kDefaultDpi = 96;
-
-// The scale of the system's DPI, and of a monitor's where the system can tell.
-double system_scale() {
-  using GetDpi = UINT(WINAPI*)();
-  static const auto get = system_function<GetDpi>(L"user32.dll", "GetDpiForSystem");
-  return (get ? get() : kDefaultDpi) / kDefaultDpi;
-}
-
-double monitor_scale(HMONITOR monitor) {
-  using GetDpi = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
-  static const auto get = system_function<GetDpi>(L"shcore.dll", "GetDpiForMonitor");
-  UINT x = 0, y = 0;
-  if (get && SUCCEEDED(get(monitor, 0, &x, &y)) && x) return x / kDefaultDpi;
-  return system_scale();
-}
 
 std::int32_t physical(double logical, double scale) {
   return static_cast<std::int32_t>(std::lround(logical * scale));
-}
-
-webhost::PhysicalSize size_of(const RECT& rect) {
-  return {static_cast<std::uint32_t>(std::max<LONG>(0, rect.right - rect.left)),
-          static_cast<std::uint32_t>(std::max<LONG>(0, rect.bottom - rect.top))};
-}
-
-std::optional<webhost::Monitor> describe(HMONITOR handle) {
-  MONITORINFOEXW info{};
-  info.cbSize = sizeof(info);
-  if (!handle || !GetMonitorInfoW(handle, &info)) return std::nullopt;
-  webhost::Monitor monitor;
-  monitor.name = base::utf8_text(info.szDevice);
-  monitor.size = size_of(info.rcMonitor);
-  monitor.position = {info.rcMonitor.left, info.rcMonitor.top};
-  monitor.work_area_size = size_of(info.rcWork);
-  monitor.work_area_position = {info.rcWork.left, info.rcWork.top};
-  monitor.scale_factor = monitor_scale(handle);
-  return monitor;
-}
-
-BOOL CALLBACK collect_monitor(HMONITOR handle, HDC, LPRECT, LPARAM data) {
-  auto* monitors = reinterpret_cast<std::vector<webhost::Monitor>*>(data);
-  if (auto monitor = describe(handle)) monitors->push_back(std::move(*monitor));
-  return TRUE;
 }
 
 // A style bit that is on exactly when `on`.
@@ -82,9 +39,7 @@ base::Status Win32Window::register_class() {
 }
 
 Win32Window::Win32Window(Win32WindowSystem& system, const webhost::WindowAttributes& attributes)
-    : system_(system), attributes_(attributes) {
-  webhost::record_settings(attributes_, recorded_);
-}
+    : LifecycleWindow(system, attributes), system_(system), attributes_(attributes) {}
 
 Win32Window::~Win32Window() {
   if (hwnd_) {
@@ -95,18 +50,19 @@ Win32Window::~Win32Window() {
 }
 
 DWORD Win32Window::style() const {
+  const auto& settings = recorded();
   DWORD style = WS_CLIPCHILDREN;
-  style |= recorded_.decorated ? WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU : WS_POPUP;
-  style = with_bit(style, WS_THICKFRAME, recorded_.resizable);
-  style = with_bit(style, WS_MAXIMIZEBOX, recorded_.resizable && recorded_.maximizable);
-  style = with_bit(style, WS_MINIMIZEBOX, recorded_.minimizable);
+  style |= settings.decorated ? WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU : WS_POPUP;
+  style = with_bit(style, WS_THICKFRAME, settings.resizable);
+  style = with_bit(style, WS_MAXIMIZEBOX, settings.resizable && settings.maximizable);
+  style = with_bit(style, WS_MINIMIZEBOX, settings.minimizable);
   return style;
 }
 
 base::Status Win32Window::create(HWND owner, const webhost::RgbaImage& icon) {
   const double scale = system_scale();
   const auto& a = attributes_;
-  auto& limits = recorded_.constraints;
+  auto& limits = recorded().constraints;
   if (a.min_width) limits.min_width = physical(*a.min_width, scale);
   if (a.min_height) limits.min_height = physical(*a.min_height, scale);
   if (a.max_width) limits.max_width = physical(*a.max_width, scale);
@@ -121,7 +77,7 @@ base::Status Win32Window::create(HWND owner, const webhost::RgbaImage& icon) {
                       placed ? physical(*a.y, scale) : CW_USEDEFAULT, frame.right - frame.left,
                       frame.bottom - frame.top, owner, nullptr, GetModuleHandleW(nullptr), this);
   if (!hwnd_) return base::fail("cannot create the window " + a.label);
-  if (a.center) centre();
+  if (a.center) center();
   apply_icon(icon);
   webhost::WindowChange settings;
   settings.closable = a.closable;
@@ -146,7 +102,7 @@ LRESULT CALLBACK Win32Window::window_proc(HWND hwnd, UINT message, WPARAM wparam
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
     self->hwnd_ = nullptr;
     // Frees the window: nothing of it is touched after this.
-    self->system_.window_destroyed(self);
+    self->lifecycle().window_gone(self);
     return DefWindowProcW(hwnd, message, wparam, lparam);
   }
   return self->handle(message, wparam, lparam);
@@ -155,11 +111,10 @@ LRESULT CALLBACK Win32Window::window_proc(HWND hwnd, UINT message, WPARAM wparam
 LRESULT Win32Window::handle(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_CLOSE:
-      report(webhost::WindowEvent::Kind::CloseRequested);
+      on_close_request();
       return 0;
     case WM_DESTROY:
-      while (!webviews_.empty()) close_webview(webviews_.back()->label());
-      report(webhost::WindowEvent::Kind::Destroyed);
+      report_destroyed();
       return 0;
     case WM_SIZE:
       if (wparam != SIZE_MINIMIZED) report(webhost::WindowEvent::Kind::Resized);
@@ -189,25 +144,24 @@ LRESULT Win32Window::handle(UINT message, WPARAM wparam, LPARAM lparam) {
   }
 }
 
-void Win32Window::report(webhost::WindowEvent::Kind kind) {
+// Every event carries the window's geometry and scale as they are now.
+webhost::WindowEvent Win32Window::event(webhost::WindowEvent::Kind kind) const {
   const webhost::WindowState now = state();
-  webhost::WindowEvent event{kind, attributes_.label};
+  webhost::WindowEvent event{kind, label()};
   event.width = now.inner_size.width;
   event.height = now.inner_size.height;
   event.x = now.outer_position.x;
   event.y = now.outer_position.y;
   event.scale_factor = now.scale_factor;
-  const bool keep_open = system_.report(event);
-  if (kind == webhost::WindowEvent::Kind::CloseRequested && !keep_open) destroy();
+  return event;
 }
 
 double Win32Window::scale_factor() const {
   return monitor_scale(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTONEAREST));
 }
 
-webhost::WindowState Win32Window::state() const {
-  webhost::WindowState state = recorded_;
-  if (!hwnd_) return state;
+void Win32Window::read_back(webhost::WindowState& state) const {
+  if (!hwnd_) return;
   const int length = GetWindowTextLengthW(hwnd_);
   std::wstring title(static_cast<size_t>(length) + 1, L'\0');
   title.resize(static_cast<size_t>(GetWindowTextW(hwnd_, title.data(), length + 1)));
@@ -227,11 +181,9 @@ webhost::WindowState Win32Window::state() const {
   state.visible = IsWindowVisible(hwnd_);
   state.enabled = IsWindowEnabled(hwnd_);
   state.focused = GetForegroundWindow() == hwnd_;
-  return state;
 }
 
-base::Status Win32Window::apply(const webhost::WindowChange& change) {
-  webhost::record_change(change, recorded_);
+base::Status Win32Window::show(const webhost::WindowChange& change) {
   if (change.title) SetWindowTextW(hwnd_, base::wide_text(*change.title).c_str());
   if (change.decorated || change.resizable || change.maximizable || change.minimizable) {
     apply_style();
@@ -247,7 +199,7 @@ base::Status Win32Window::apply(const webhost::WindowChange& change) {
   if (change.icon) apply_icon(*change.icon);
   apply_geometry(change);
   apply_show_states(change);
-  if (change.center) centre();
+  if (change.center) center();
   if (change.focus) {
     SetForegroundWindow(hwnd_);
     SetFocus(hwnd_);
@@ -301,7 +253,7 @@ void Win32Window::limit_size(MINMAXINFO& limits) const {
                      static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)));
   const LONG extra_width = frame.right - frame.left;
   const LONG extra_height = frame.bottom - frame.top;
-  const auto& c = recorded_.constraints;
+  const auto& c = recorded().constraints;
   if (c.min_width) limits.ptMinTrackSize.x = static_cast<LONG>(*c.min_width) + extra_width;
   if (c.min_height) limits.ptMinTrackSize.y = static_cast<LONG>(*c.min_height) + extra_height;
   if (c.max_width) limits.ptMaxTrackSize.x = static_cast<LONG>(*c.max_width) + extra_width;
@@ -309,8 +261,8 @@ void Win32Window::limit_size(MINMAXINFO& limits) const {
 }
 
 // Moves the window to the centre of the work area of the monitor it is on.
-void Win32Window::centre() {
-  const auto monitor = describe(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTOPRIMARY));
+void Win32Window::center() {
+  const auto monitor = describe_monitor(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTOPRIMARY));
   if (!monitor) return;
   RECT outer{};
   GetWindowRect(hwnd_, &outer);
@@ -337,44 +289,11 @@ base::Result<webhost::Webview*> Win32Window::create_webview(
     std::optional<webhost::WebviewBounds>) {
   auto created = system_.create_webview(hwnd_, attributes, std::move(spec));
   if (!created) return created.error();
-  webviews_.push_back(std::move(*created));
-  return webviews_.back().get();
+  return &keep_webview(std::move(*created));
 }
 
-void Win32Window::close_webview(std::string_view label) {
-  auto found = std::find_if(webviews_.begin(), webviews_.end(),
-                            [&](const auto& view) { return view->label() == label; });
-  if (found == webviews_.end()) return;
-  system_.report_webview_destroyed(std::string(label));
-  webviews_.erase(found);
-}
-
-base::Status Win32Window::adopt_webview(webhost::Window& from, std::string_view label) {
-  auto* source = dynamic_cast<Win32Window*>(&from);
-  const bool held = source && std::any_of(source->webviews_.begin(), source->webviews_.end(),
-                                          [&](const auto& view) { return view->label() == label; });
-  if (!held) return base::fail("the window " + from.label() + " holds no such web view");
+base::Status Win32Window::take_in(webhost::Webview&) {
   return base::fail("this build cannot move a web view to another window");
-}
-
-std::vector<webhost::Monitor> Win32Window::monitors() const {
-  std::vector<webhost::Monitor> monitors;
-  EnumDisplayMonitors(nullptr, nullptr, &collect_monitor, reinterpret_cast<LPARAM>(&monitors));
-  return monitors;
-}
-
-std::optional<webhost::Monitor> Win32Window::current_monitor() const {
-  return describe(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTONULL));
-}
-
-std::optional<webhost::Monitor> Win32Window::primary_monitor() const {
-  return describe(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY));
-}
-
-webhost::PhysicalPoint Win32Window::cursor_position() const {
-  POINT point{};
-  GetCursorPos(&point);
-  return {static_cast<double>(point.x), static_cast<double>(point.y)};
 }
 
 }  // namespace platform::win32

@@ -1,6 +1,6 @@
 #pragma once
 // One top-level window of the Win32 window system. Geometry, title and the show states are
-// read back from the system; the settings Win32 has no place for are kept as they were set.
+// read back from the system; the settings Win32 has no place for stay in the window's record.
 
 #include <windows.h>
 
@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "webhost/window_system.h"
+#include "platform/win32/win32_desktop.h"
+#include "webhost/window_lifecycle.h"
 
 namespace platform::win32 {
 
 class Win32WindowSystem;
 
-class Win32Window final : public webhost::Window {
+class Win32Window final : public webhost::LifecycleWindow<webhost::Webview> {
  public:
   // Registers the window class all windows share; done once by the window system.
   static base::Status register_class();
@@ -26,25 +27,23 @@ class Win32Window final : public webhost::Window {
   base::Status create(HWND owner, const webhost::RgbaImage& icon);
   HWND hwnd() const { return hwnd_; }
 
-  const std::string& label() const override { return attributes_.label; }
-  webhost::WindowState state() const override;
-  base::Status apply(const webhost::WindowChange& change) override;
+  // The close request arrives through the message queue (WM_CLOSE).
   void request_close() override;
   void destroy() override;
   base::Result<webhost::Webview*> create_webview(
       const webhost::WindowAttributes& attributes, webhost::WebviewSpec spec,
       std::optional<webhost::WebviewBounds> bounds) override;
-  void close_webview(std::string_view label) override;
-  base::Status adopt_webview(webhost::Window& from, std::string_view label) override;
-  std::vector<webhost::Monitor> monitors() const override;
-  std::optional<webhost::Monitor> current_monitor() const override;
-  std::optional<webhost::Monitor> primary_monitor() const override;
-  webhost::PhysicalPoint cursor_position() const override;
 
  private:
+  // Title, geometry, scale and the show states are read back from the system.
+  void read_back(webhost::WindowState& state) const override;
+  base::Status show(const webhost::WindowChange& change) override;
+  const webhost::Desktop& desktop() const override { return desktop_; }
+  webhost::WindowEvent event(webhost::WindowEvent::Kind kind) const override;
+  base::Status take_in(webhost::Webview& webview) override;
+
   static LRESULT CALLBACK window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam);
-  void report(webhost::WindowEvent::Kind kind);
   double scale_factor() const;
   DWORD style() const;
   void apply_style();
@@ -52,14 +51,13 @@ class Win32Window final : public webhost::Window {
   void apply_show_states(const webhost::WindowChange& change);
   void apply_icon(const webhost::RgbaImage& image);
   void limit_size(MINMAXINFO& limits) const;
-  void centre();
+  void center();
 
   Win32WindowSystem& system_;
   webhost::WindowAttributes attributes_;
   HWND hwnd_ = nullptr;
+  Win32Desktop desktop_{hwnd_};
   HICON icon_ = nullptr;
-  webhost::WindowState recorded_;  // the settings kept as set
-  std::vector<std::unique_ptr<webhost::Webview>> webviews_;
 };
 
 }  // namespace platform::win32

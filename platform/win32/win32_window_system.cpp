@@ -1,7 +1,5 @@
 #include "platform/win32/win32_window_system.h"
 
-#include <algorithm>
-
 #include "platform/win32/dpi_awareness.h"
 #include "platform/win32/system_runtime_sources.h"
 #include "platform/win32/task_dialog.h"
@@ -59,9 +57,7 @@ Win32WindowSystem::~Win32WindowSystem() {
     accepting_tasks_ = false;
     tasks_.clear();
   }
-  std::vector<Win32Window*> open;
-  for (const auto& window : windows_) open.push_back(window.get());
-  for (Win32Window* window : open) window->destroy();
+  destroy_all_windows();
   if (task_window_) DestroyWindow(task_window_);
 }
 
@@ -72,21 +68,16 @@ base::Result<webhost::Window*> Win32WindowSystem::create_window(
   if (auto created = window->create(owner ? owner->hwnd() : nullptr, icon); !created) {
     return created.error();
   }
-  windows_.push_back(std::move(window));
-  return windows_.back().get();
+  return static_cast<webhost::Window*>(keep(std::move(window)));
 }
 
 Win32Window* Win32WindowSystem::find(std::string_view label) const {
-  for (const auto& window : windows_) {
-    if (window->label() == label) return window.get();
-  }
-  return nullptr;
+  return static_cast<Win32Window*>(find_window(label));
 }
 
 int Win32WindowSystem::run(webhost::LoopHandler& handler) {
-  handler_ = &handler;
-  running_ = true;
-  post([this] { handler_->on_ready(); });
+  begin(handler);
+  post([this] { this->handler().on_ready(); });
   MSG message;
   int exit_code = 0;
   while (true) {
@@ -135,25 +126,7 @@ void Win32WindowSystem::run_posted_tasks() {
   for (auto& task : ready) task();
 }
 
-bool Win32WindowSystem::report(const webhost::WindowEvent& event) {
-  return handler_ && running_ && handler_->on_window_event(event);
-}
-
-void Win32WindowSystem::report_webview_destroyed(const std::string& label) {
-  if (handler_ && running_) handler_->on_webview_destroyed(label);
-}
-
-void Win32WindowSystem::window_destroyed(Win32Window* window) {
-  auto found = std::find_if(windows_.begin(), windows_.end(),
-                            [&](const auto& owned) { return owned.get() == window; });
-  if (found == windows_.end()) return;
-  windows_.erase(found);
-  if (windows_.empty() && running_ && !handler_->on_exit_requested()) end_loop();
-}
-
-void Win32WindowSystem::end_loop() {
-  running_ = false;
-  handler_->on_exit();
+void Win32WindowSystem::stop_loop() {
   PostQuitMessage(0);
 }
 

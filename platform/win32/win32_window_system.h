@@ -11,17 +11,16 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <vector>
 
 #include "platform/win32/webview_host.h"
 #include "webhost/runtime_discovery.h"
-#include "webhost/window_system.h"
+#include "webhost/window_lifecycle.h"
 
 namespace platform::win32 {
 
 class Win32Window;
 
-class Win32WindowSystem final : public webhost::WindowSystem {
+class Win32WindowSystem final : public webhost::WindowLifecycle {
  public:
   struct Options {
     // Where the runtime is looked for; the system's own sources when null.
@@ -41,22 +40,18 @@ class Win32WindowSystem final : public webhost::WindowSystem {
   int run(webhost::LoopHandler& handler) override;
   void post(std::function<void()> task) override;
 
-  // For the windows: reports an event to the application (true keeps a window open), finds an
-  // open window by label, and learns that a window is gone.
-  bool report(const webhost::WindowEvent& event);
+  // The open window labelled `label`, or null.
   Win32Window* find(std::string_view label) const;
-  void window_destroyed(Win32Window* window);
   // Finds the runtime and has the host create the web view; shows the missing-runtime dialog
   // over `parent` and fails when there is no runtime.
   base::Result<std::unique_ptr<webhost::Webview>> create_webview(
       HWND parent, const webhost::WindowAttributes& attributes, webhost::WebviewSpec spec);
-  void report_webview_destroyed(const std::string& label);
 
  private:
   explicit Win32WindowSystem(Options options);
   static LRESULT CALLBACK task_window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
   void run_posted_tasks();
-  void end_loop();
+  void stop_loop() override;
 
   Options options_;
   std::string program_name_;
@@ -64,9 +59,6 @@ class Win32WindowSystem final : public webhost::WindowSystem {
   std::mutex tasks_mutex_;
   std::deque<std::function<void()>> tasks_;  // guarded by tasks_mutex_
   bool accepting_tasks_ = true;              // guarded by tasks_mutex_
-  std::vector<std::unique_ptr<Win32Window>> windows_;
-  webhost::LoopHandler* handler_ = nullptr;
-  bool running_ = false;
 };
 
 }  // namespace platform::win32

@@ -1,13 +1,13 @@
 // The Win32 window system against the real Windows API (under wine with a virtual display):
-// window creation from attributes, changes read back, posted tasks, closing, and the
-// missing-runtime path of web view creation.
+// window creation from attributes, changes read back, closing, and the missing-runtime path of
+// web view creation. Posted tasks and the rest of the lifecycle are the shared cases
+// (lifecycle_test.cpp).
 #include "platform/win32/win32_window_system.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
 
-#include "base/latch.h"
 #include "base/windows_text.h"
 #include "platform/win32/win32_window.h"
 #include "webhost/runtime_dialog.h"
@@ -118,37 +118,6 @@ TEST(Win32WindowSystemTest, AKeptCloseRequestLeavesTheWindowOpen) {
   EXPECT_EQ(system->run(handler), 0);
   EXPECT_EQ(count(handler.events, webhost::WindowEvent::Kind::CloseRequested), 1);
   EXPECT_EQ(count(handler.events, webhost::WindowEvent::Kind::Destroyed), 1);
-}
-
-TEST(Win32WindowSystemTest, PostedTasksRunInOrderOnTheLoopThread) {
-  auto system = open_system();
-  Handler handler;
-  std::vector<int> order;
-  const auto loop_thread = std::this_thread::get_id();
-  system->post([&] { order.push_back(0); });  // before the loop runs
-  handler.ready = [&] {
-    auto window = system->create_window(main_window(), {});
-    ASSERT_TRUE(window);
-    base::Latch posted(1);
-    std::thread worker([&] {
-      for (int i = 1; i <= 100; ++i) {
-        system->post([&, i] {
-          EXPECT_EQ(std::this_thread::get_id(), loop_thread);
-          order.push_back(i);
-        });
-      }
-      posted.count_down();
-    });
-    posted.wait();
-    worker.join();
-    bool inline_run = false;
-    system->post([&] { inline_run = true; });
-    EXPECT_FALSE(inline_run);  // never inside the call
-    system->post([w = *window] { w->destroy(); });
-  };
-  EXPECT_EQ(system->run(handler), 0);
-  ASSERT_EQ(order.size(), 101u);
-  for (int i = 0; i <= 100; ++i) EXPECT_EQ(order[static_cast<size_t>(i)], i);
 }
 
 // Without a runtime, creating a web view shows the missing-runtime dialog and fails once it is
