@@ -64,9 +64,7 @@ webhost::WindowChange initial_flags(const webhost::WindowAttributes& a) {
 }
 
 GObjectPtr<GtkWindow> new_window() {
-  auto window = GObjectPtr<GtkWindow>::adopt(GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL)));
-  g_object_ref_sink(window.get());
-  return window;
+  return GObjectPtr<GtkWindow>::ref_sink(GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL)));
 }
 
 webhost::Theme theme_of(bool dark) {
@@ -99,8 +97,7 @@ GtkAppWindow::GtkAppWindow(GtkWindowSystem& system, const webhost::WindowAttribu
   apply_appearance(flags);
   if (auto pixbuf = pixbuf_from(icon)) gtk_window_set_icon(window, pixbuf.get());
   // Held by the window for as long as it lives, also past the widgets' destruction.
-  content_ = GObjectPtr<GtkOverlay>::adopt(GTK_OVERLAY(gtk_overlay_new()));
-  g_object_ref_sink(content_.get());
+  content_ = GObjectPtr<GtkOverlay>::ref_sink(GTK_OVERLAY(gtk_overlay_new()));
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(content_.get()));
   gtk_widget_show(GTK_WIDGET(content_.get()));
   g_object_set_data(G_OBJECT(content_.get()), kWindowKey, this);
@@ -153,10 +150,14 @@ void GtkAppWindow::on_content_allocate(GtkWidget* content, GdkRectangle* area, g
   window->client_height_ = area->height;
   if (window->follow_pending_) return;
   window->follow_pending_ = true;
-  g_idle_add(&GtkAppWindow::follow_client_area, g_object_ref(content));
+  // The idle source holds the container until it has run.
+  g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, &GtkAppWindow::follow_client_area,
+                  new GObjectPtr<GtkWidget>(GObjectPtr<GtkWidget>::add_ref(content)),
+                  [](gpointer held) { delete static_cast<GObjectPtr<GtkWidget>*>(held); });
 }
 
-gboolean GtkAppWindow::follow_client_area(gpointer content) {
+gboolean GtkAppWindow::follow_client_area(gpointer held) {
+  GtkWidget* content = static_cast<GObjectPtr<GtkWidget>*>(held)->get();
   // The window is gone when its container no longer names it.
   if (auto* window = static_cast<GtkAppWindow*>(g_object_get_data(G_OBJECT(content), kWindowKey))) {
     window->follow_pending_ = false;
@@ -164,7 +165,6 @@ gboolean GtkAppWindow::follow_client_area(gpointer content) {
       webview->follow_client_area(window->client_width_, window->client_height_);
     }
   }
-  g_object_unref(content);
   return G_SOURCE_REMOVE;
 }
 

@@ -65,7 +65,7 @@ class GtkAppWindow final : public webhost::LifecycleWindow<GtkWebview> {
   static void on_scale(GObject*, GParamSpec*, gpointer self);
   static void on_realize(GtkWidget*, gpointer self);
   static void on_content_allocate(GtkWidget* content, GdkRectangle* area, gpointer self);
-  static gboolean follow_client_area(gpointer content);
+  static gboolean follow_client_area(gpointer held);
   void connect_events();
   void inner_size(webhost::WindowEvent& event) const;
   double scale() const;
