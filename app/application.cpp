@@ -4,7 +4,6 @@
 #include "app/webview_setup.h"
 #include "base/fatal.h"
 #include "bridge/page_scripts.h"
-#include "commands/families.h"
 #include "webhost/platform_profile.h"
 #include "webhost/runtime_dialog.h"
 
@@ -31,14 +30,9 @@ Application::Application(Builder& builder, Context context,
       app_facts_(app_facts(context_)),
       menus_(std::make_shared<commands::MenuBars>(
           registry_, [this](std::function<void()> task) { later(std::move(task)); })),
-      services_{registry_,
-                bridge_->events(),
-                bridge_->channel_queue(),
-                *pool_,
-                resources_,
-                app_facts_,
-                *this,
-                *menus_} {}
+      services_{registry_, bridge_->events(), bridge_->channel_queue(),
+                *pool_,    resources_,        app_facts_,
+                *this,     *menus_,           builder.address_opener()} {}
 
 Application::~Application() = default;
 
@@ -53,16 +47,11 @@ base::Result<std::unique_ptr<Application>> Application::build(
 
 base::Status Application::make_plugins(Builder& builder) {
   auto plugins = builder.take_plugins();
-  for (const Builder::PluginMaker& make : builder.plugin_makers()) {
-    auto plugin = make(services_, context_.config.plugins);
+  for (const commands::Family* family : builder.families()) {
+    auto plugin = commands::make_plugin(
+        *family, services_, context_.config.plugin_settings(std::string(family->plugin)));
     if (!plugin) return plugin.error();
     plugins->register_plugin(std::move(plugin).value());
-  }
-  for (const commands::Family* family : commands::core_families()) {
-    plugins->register_plugin(commands::make_plugin(*family, services_));
-  }
-  for (const commands::Family* family : builder.families()) {
-    plugins->register_plugin(commands::make_plugin(*family, services_));
   }
   plugins_ = std::move(plugins);
   return {};

@@ -24,9 +24,8 @@ namespace app {
 
 class Application final : public webhost::LoopHandler, public commands::WindowHost {
  public:
-  // Makes the plugins: the builder's own, then those its makers make (the first failure fails
-  // the build), then one per core command family, then one per family the builder brought.
-  // The plugin list is fixed from here on.
+  // Makes the plugins: the builder's ready ones, then one per family it registered, in order
+  // (the first failure fails the build). The plugin list is fixed from here on.
   static base::Result<std::unique_ptr<Application>> build(
       Builder builder, Context context, std::unique_ptr<webhost::WindowSystem> windows);
   ~Application() override;

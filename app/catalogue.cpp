@@ -1,211 +1,50 @@
 #include "app/catalogue.h"
 
 #include <algorithm>
+#include <span>
+
+#include "app/families.h"
 
 namespace app {
 namespace {
 
-// A list of names under a plugin key.
-struct KeyedNames {
-  std::string_view key;
-  std::vector<std::string_view> names;
+using commands::InDefaultSet;
+using commands::NotCommand;
+
+// The tray's permissions: catalogued, with no command of this program behind them, all in
+// the default set, in its order.
+constexpr NotCommand kTrayNames[] = {
+    {"new", InDefaultSet::Yes},
+    {"get_by_id", InDefaultSet::Yes},
+    {"remove_by_id", InDefaultSet::Yes},
+    {"set_icon", InDefaultSet::Yes},
+    {"set_menu", InDefaultSet::Yes},
+    {"set_tooltip", InDefaultSet::Yes},
+    {"set_title", InDefaultSet::Yes},
+    {"set_visible", InDefaultSet::Yes},
+    {"set_temp_dir_path", InDefaultSet::Yes},
+    {"set_icon_as_template", InDefaultSet::Yes},
+    {"set_show_menu_on_left_click", InDefaultSet::Yes},
 };
 
-// Command names of each plugin key, as the command sets serve them. Each command gives
-// one "allow-" and one "deny-" permission.
-std::vector<KeyedNames> command_table() {
-  return {
-      {"core", {}},
-      {"core:app",
-       {"app_hide", "app_show", "bundle_type", "default_window_icon",
-        "fetch_data_store_identifiers", "identifier", "name", "register_listener",
-        "remove_data_store", "remove_listener", "set_app_theme", "set_dock_visibility",
-        "corvane_version", "version"}},
-      {"core:event", {"emit", "emit_to", "listen", "unlisten"}},
-      {"core:image", {"from_bytes", "from_path", "new", "rgba", "size"}},
-      {"core:menu",
-       {"append",
-        "create_default",
-        "get",
-        "insert",
-        "is_checked",
-        "is_enabled",
-        "items",
-        "new",
-        "popup",
-        "prepend",
-        "remove",
-        "remove_at",
-        "set_accelerator",
-        "set_as_app_menu",
-        "set_as_help_menu_for_nsapp",
-        "set_as_window_menu",
-        "set_as_windows_menu_for_nsapp",
-        "set_checked",
-        "set_enabled",
-        "set_icon",
-        "set_text",
-        "text"}},
-      {"core:path",
-       {"basename", "dirname", "extname", "is_absolute", "join", "normalize", "resolve",
-        "resolve_directory"}},
-      {"core:resources", {"close"}},
-      {"core:tray",
-       {"get_by_id", "new", "remove_by_id", "set_icon", "set_icon_as_template", "set_menu",
-        "set_show_menu_on_left_click", "set_temp_dir_path", "set_title", "set_tooltip",
-        "set_visible"}},
-      {"core:webview",
-       {"clear_all_browsing_data", "create_webview", "create_webview_window", "get_all_webviews",
-        "internal_toggle_devtools", "print", "reparent", "set_webview_auto_resize",
-        "set_webview_background_color", "set_webview_focus", "set_webview_position",
-        "set_webview_size", "set_webview_zoom", "webview_close", "webview_hide", "webview_position",
-        "webview_show", "webview_size"}},
-      {"core:window",
-       {"available_monitors",
-        "center",
-        "close",
-        "create",
-        "current_monitor",
-        "cursor_position",
-        "destroy",
-        "get_all_windows",
-        "hide",
-        "inner_position",
-        "inner_size",
-        "internal_toggle_maximize",
-        "is_always_on_top",
-        "is_closable",
-        "is_decorated",
-        "is_enabled",
-        "is_focused",
-        "is_fullscreen",
-        "is_maximizable",
-        "is_maximized",
-        "is_minimizable",
-        "is_minimized",
-        "is_resizable",
-        "is_visible",
-        "maximize",
-        "minimize",
-        "monitor_from_point",
-        "outer_position",
-        "outer_size",
-        "primary_monitor",
-        "request_user_attention",
-        "scale_factor",
-        "set_always_on_bottom",
-        "set_always_on_top",
-        "set_background_color",
-        "set_badge_count",
-        "set_badge_label",
-        "set_closable",
-        "set_content_protected",
-        "set_cursor_grab",
-        "set_cursor_icon",
-        "set_cursor_position",
-        "set_cursor_visible",
-        "set_decorations",
-        "set_effects",
-        "set_enabled",
-        "set_focus",
-        "set_focusable",
-        "set_fullscreen",
-        "set_icon",
-        "set_ignore_cursor_events",
-        "set_max_size",
-        "set_maximizable",
-        "set_min_size",
-        "set_minimizable",
-        "set_overlay_icon",
-        "set_position",
-        "set_progress_bar",
-        "set_resizable",
-        "set_shadow",
-        "set_simple_fullscreen",
-        "set_size",
-        "set_size_constraints",
-        "set_skip_taskbar",
-        "set_theme",
-        "set_title",
-        "set_title_bar_style",
-        "set_visible_on_all_workspaces",
-        "show",
-        "start_dragging",
-        "start_resize_dragging",
-        "theme",
-        "title",
-        "toggle_maximize",
-        "unmaximize",
-        "unminimize"}},
-      {"shell", {"execute", "kill", "open", "spawn", "stdin_write"}},
-  };
-}
+// The core key's default set: full references to the core keys' default sets.
+constexpr std::string_view kCoreDefaultSet[] = {
+    "core:path:default",      "core:event:default", "core:window:default",
+    "core:webview:default",   "core:app:default",   "core:image:default",
+    "core:resources:default", "core:menu:default",  "core:tray:default",
+};
 
-// Entries of each key's "default" set in their stored order. Entries of "core" are full
-// references to the other core keys' default sets; all others name their own plugin's
-// permissions.
-std::vector<KeyedNames> default_set_table() {
-  return {
-      {"core",
-       {"core:path:default", "core:event:default", "core:window:default", "core:webview:default",
-        "core:app:default", "core:image:default", "core:resources:default", "core:menu:default",
-        "core:tray:default"}},
-      {"core:app",
-       {"allow-version", "allow-name", "allow-corvane-version", "allow-identifier",
-        "allow-bundle-type", "allow-register-listener", "allow-remove-listener"}},
-      {"core:event", {"allow-listen", "allow-unlisten", "allow-emit", "allow-emit-to"}},
-      {"core:image",
-       {"allow-new", "allow-from-bytes", "allow-from-path", "allow-rgba", "allow-size"}},
-      {"core:menu",
-       {"allow-new",
-        "allow-append",
-        "allow-prepend",
-        "allow-insert",
-        "allow-remove",
-        "allow-remove-at",
-        "allow-items",
-        "allow-get",
-        "allow-popup",
-        "allow-create-default",
-        "allow-set-as-app-menu",
-        "allow-set-as-window-menu",
-        "allow-text",
-        "allow-set-text",
-        "allow-is-enabled",
-        "allow-set-enabled",
-        "allow-set-accelerator",
-        "allow-set-as-windows-menu-for-nsapp",
-        "allow-set-as-help-menu-for-nsapp",
-        "allow-is-checked",
-        "allow-set-checked",
-        "allow-set-icon"}},
-      {"core:path",
-       {"allow-resolve-directory", "allow-resolve", "allow-normalize", "allow-join",
-        "allow-dirname", "allow-extname", "allow-basename", "allow-is-absolute"}},
-      {"core:resources", {"allow-close"}},
-      {"core:tray",
-       {"allow-new", "allow-get-by-id", "allow-remove-by-id", "allow-set-icon", "allow-set-menu",
-        "allow-set-tooltip", "allow-set-title", "allow-set-visible", "allow-set-temp-dir-path",
-        "allow-set-icon-as-template", "allow-set-show-menu-on-left-click"}},
-      {"core:webview",
-       {"allow-get-all-webviews", "allow-webview-position", "allow-webview-size",
-        "allow-internal-toggle-devtools"}},
-      {"core:window", {"allow-get-all-windows",    "allow-scale-factor",
-                       "allow-inner-position",     "allow-outer-position",
-                       "allow-inner-size",         "allow-outer-size",
-                       "allow-is-fullscreen",      "allow-is-minimized",
-                       "allow-is-maximized",       "allow-is-focused",
-                       "allow-is-decorated",       "allow-is-resizable",
-                       "allow-is-maximizable",     "allow-is-minimizable",
-                       "allow-is-closable",        "allow-is-visible",
-                       "allow-is-enabled",         "allow-title",
-                       "allow-current-monitor",    "allow-primary-monitor",
-                       "allow-monitor-from-point", "allow-available-monitors",
-                       "allow-cursor-position",    "allow-theme",
-                       "allow-is-always-on-top",   "allow-internal-toggle-maximize"}},
-      {"shell", {"allow-open"}},
-  };
-}
+// A key that exists in the catalogue alone: no family of this program serves it.
+struct CatalogueOnlyKey {
+  std::string_view key;
+  std::span<const NotCommand> names;
+  std::span<const std::string_view> default_references;  // further default set entries
+};
+
+constexpr CatalogueOnlyKey kCatalogueOnlyKeys[] = {
+    {"core", {}, kCoreDefaultSet},
+    {"core:tray", kTrayNames, {}},
+};
 
 constexpr std::string_view kDefaultSetIdentifier = "default";
 
@@ -222,31 +61,53 @@ Permission command_permission(std::string_view prefix, std::string_view command)
   return permission;
 }
 
-void add_command_permissions(PluginManifest& manifest, std::string_view command) {
+// The manifest of `key`, made with an empty default set on first use.
+PluginManifest& manifest_of(PermissionCatalogue::Manifests& manifests, std::string_view key) {
+  PluginManifest& manifest = manifests[std::string(key)];
+  if (!manifest.default_set) {
+    manifest.default_set.emplace();
+    manifest.default_set->identifier = kDefaultSetIdentifier;
+  }
+  return manifest;
+}
+
+// One "allow-" and one "deny-" permission for the command; the "allow-" one joins the
+// default set when the command is marked so.
+void add_command(PluginManifest& manifest, std::string_view command, InDefaultSet in_default_set) {
   Permission allow = command_permission("allow-", command);
   allow.commands_allow.emplace_back(command);
   Permission deny = command_permission("deny-", command);
   deny.commands_deny.emplace_back(command);
+  if (in_default_set == InDefaultSet::Yes)
+    manifest.default_set->permissions.push_back(allow.identifier);
   manifest.permissions.emplace(allow.identifier, std::move(allow));
   manifest.permissions.emplace(deny.identifier, std::move(deny));
 }
 
-PermissionSet default_set(const std::vector<std::string_view>& entries) {
-  PermissionSet set;
-  set.identifier = kDefaultSetIdentifier;
-  set.permissions.assign(entries.begin(), entries.end());
-  return set;
+void add_names(PluginManifest& manifest, std::span<const NotCommand> names) {
+  for (const NotCommand& name : names) add_command(manifest, name.name, name.in_default_set);
+}
+
+void add_family(PermissionCatalogue::Manifests& manifests, const commands::Family& family) {
+  if (family.catalogue_key.empty()) return;
+  PluginManifest& manifest = manifest_of(manifests, family.catalogue_key);
+  for (const commands::CommandDef& command : family.commands) {
+    add_command(manifest, command.name, command.in_default_set);
+  }
+  add_names(manifest, family.not_commands);
+}
+
+void add_catalogue_only(PermissionCatalogue::Manifests& manifests, const CatalogueOnlyKey& only) {
+  PluginManifest& manifest = manifest_of(manifests, only.key);
+  add_names(manifest, only.names);
+  auto& entries = manifest.default_set->permissions;
+  entries.insert(entries.end(), only.default_references.begin(), only.default_references.end());
 }
 
 PermissionCatalogue build_catalogue() {
   PermissionCatalogue::Manifests manifests;
-  for (const auto& [key, commands] : command_table()) {
-    PluginManifest& manifest = manifests[std::string(key)];
-    for (std::string_view command : commands) add_command_permissions(manifest, command);
-  }
-  for (const auto& [key, entries] : default_set_table()) {
-    manifests[std::string(key)].default_set = default_set(entries);
-  }
+  for (const commands::Family* family : served_families()) add_family(manifests, *family);
+  for (const CatalogueOnlyKey& only : kCatalogueOnlyKeys) add_catalogue_only(manifests, only);
   return PermissionCatalogue(std::move(manifests));
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The permission catalogue: for every plugin key ("core:window", "shell", ...) the
 // permissions that exist, the commands each one allows or denies, and the plugin's
-// default permission set. Built once from two data tables (commands per key, default
-// set entries per key); every permission record is derived from the command names.
+// default permission set. Built once from the tables of the families the application serves
+// (app/families.h: each command and declared non-command gives its permissions and, when
+// marked, a default set entry) and the keys that exist in the catalogue alone.
 
 #include <cstdint>
 #include <functional>

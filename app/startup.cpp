@@ -7,7 +7,6 @@
 #include "app/builder.h"
 #include "base/fatal.h"
 #include "base/thread.h"
-#include "shell/shell_plugin.h"
 
 namespace app {
 
@@ -15,16 +14,7 @@ namespace {
 
 Builder make_builder(const StartupSteps& steps) {
   Builder builder;
-  builder.register_plugin(
-      [opener = steps.address_opener](const commands::Services& services,
-                                      const std::map<std::string, base::Json>& plugin_settings)
-          -> base::Result<std::unique_ptr<bridge::Plugin>> {
-        auto opening = shell::make_opening(plugin_settings, opener);
-        if (!opening) return opening.error();
-        auto shell = shell::create_shell_plugin(services, std::move(opening).value());
-        if (!shell) base::fatal("valid plugin: " + shell.message());
-        return std::move(shell).value();
-      });
+  builder.set_address_opener(steps.address_opener);
   for (const commands::Family* family : steps.families) builder.register_family(*family);
   return builder;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Start-up: builder and shell plugin, the context on its own thread, the application,
-// then the event loop. The steps that can fail are replaceable so that tests can prove
+// Start-up: the builder, the context on its own thread, the application, then the event
+// loop. The steps that can fail are replaceable so that tests can prove
 // how each failure ends the process.
 
 #include <functional>
@@ -27,7 +27,8 @@ struct StartupSteps {
   // The platform's way of handing addresses to the desktop, for the shell facility; null
   // where there is none (every open then fails).
   std::shared_ptr<webhost::AddressOpener> address_opener = {};
-  // Further command families, registered after the core ones (the test host's own).
+  // Further command families, registered after those every application serves (the test
+  // host's own).
   std::vector<const commands::Family*> families = {};
   // Runs on the built application before its loop starts (the test host adds its scheme).
   std::function<base::Status(Application&)> prepare = {};

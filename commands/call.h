@@ -1,6 +1,6 @@
 #pragma once
-// One call as a command handler sees it, and the services the application lends to every
-// handler.
+// One call as a command handler sees it, the services the application lends to every
+// handler, and the state a family's handlers share.
 
 #include <functional>
 #include <memory>
@@ -11,6 +11,7 @@
 #include "bridge/channel.h"
 #include "bridge/events.h"
 #include "bridge/plugin.h"
+#include "webhost/address_opener.h"
 #include "webhost/window_attributes.h"
 #include "webhost/window_registry.h"
 #include "webhost/window_state.h"
@@ -60,12 +61,22 @@ struct Services {
   WindowHost& host;
   // The menu channel table and the menus windows show.
   MenuBars& menus;
+  // The platform's way of handing addresses to the desktop; null where there is none.
+  std::shared_ptr<webhost::AddressOpener> opener = {};
+};
+
+// What the handlers of one family share for the run (the shell's child table and open
+// validator): made with the family's plugin (Family::make_state in commands/command.h) and
+// read through Call::state.
+class FamilyState {
+ public:
+  virtual ~FamilyState() = default;
 };
 
 class Call {
  public:
-  Call(bridge::Invocation& invocation, const Services& services)
-      : invocation_(invocation), services_(services) {}
+  Call(bridge::Invocation& invocation, const Services& services, FamilyState* state = nullptr)
+      : invocation_(invocation), services_(services), state_(state) {}
 
   bridge::Invocation& invocation() { return invocation_; }
   const bridge::Invocation& invocation() const { return invocation_; }
@@ -73,10 +84,17 @@ class Call {
   bridge::Resolver& resolver() { return invocation_.resolver; }
   // The web view that made the call; null only when it is already gone.
   const std::shared_ptr<bridge::WebviewHandle>& webview() const { return invocation_.webview; }
+  // The state of the call's family, of the type its make_state makes; only for a family
+  // that has one.
+  template <class State>
+  State& state() const {
+    return static_cast<State&>(*state_);
+  }
 
  private:
   bridge::Invocation& invocation_;
   const Services& services_;
+  FamilyState* state_;
 };
 
 }  // namespace commands

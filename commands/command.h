@@ -14,9 +14,11 @@
 // Handlers run on the loop thread and never wait for the loop. Blocking work (files,
 // processes, opening programs) goes to services().pool together with the call's resolver.
 //
-// A family (window, webview, event, ...) exports a table of definitions under its plugin
-// name and its key in the permission catalogue; make_plugin turns a family into the plugin
-// the bridge routes to.
+// A family (window, webview, event, shell, ...) exports a table of definitions under its
+// plugin name and its key in the permission catalogue; make_plugin turns a family into the
+// plugin the bridge routes to. The catalogue's permissions of a key are derived from the
+// tables of the families under it: one "allow-" and one "deny-" permission per command, and
+// a default set of the commands marked InDefaultSet::Yes, in table order.
 
 #include <memory>
 #include <optional>
@@ -33,9 +35,13 @@
 
 namespace commands {
 
+// Whether the "allow-" permission of a command is in its key's default permission set.
+enum class InDefaultSet : bool { No, Yes };
+
 struct CommandDef {
   std::string_view name;
   void (*run)(Call& call);
+  InDefaultSet in_default_set = InDefaultSet::No;
 };
 
 namespace command_detail {
@@ -67,9 +73,11 @@ void answer(bridge::Resolver& resolver, Result&& result) {
 // The definition of command `name`: reads the arguments through `Fields` (an ArgField table
 // of the handler's argument record), then runs `Handler`.
 template <auto Handler, const auto& Fields>
-constexpr CommandDef command(std::string_view name) {
+constexpr CommandDef command(std::string_view name,
+                             InDefaultSet in_default_set = InDefaultSet::No) {
   using Traits = command_detail::HandlerTraits<decltype(Handler)>;
-  return {name, [](Call& call) {
+  return {name,
+          [](Call& call) {
             auto args = read_args<typename Traits::ArgsType>(call, Fields);
             if (!args) return call.resolver().reject(args.message());
             if constexpr (std::is_void_v<typename Traits::ResultType>) {
@@ -77,14 +85,23 @@ constexpr CommandDef command(std::string_view name) {
             } else {
               command_detail::answer(call.resolver(), Handler(call, *args));
             }
-          }};
+          },
+          in_default_set};
 }
 
 // A command without arguments: the handler takes NoArgs.
 template <auto Handler>
-constexpr CommandDef command(std::string_view name) {
-  return command<Handler, kNoArgFields>(name);
+constexpr CommandDef command(std::string_view name,
+                             InDefaultSet in_default_set = InDefaultSet::No) {
+  return command<Handler, kNoArgFields>(name, in_default_set);
 }
+
+// A name the catalogue lists under a family's key that is deliberately no command of this
+// program: a call of it is answered as an unknown command even where it is granted.
+struct NotCommand {
+  std::string_view name;
+  InDefaultSet in_default_set = InDefaultSet::No;
+};
 
 // A set of commands under one plugin name.
 struct Family {
@@ -95,15 +112,26 @@ struct Family {
   std::span<const CommandDef> commands;
   // The script the plugin places in every page; null for none.
   std::string (*page_script)() = nullptr;
-  // Names the catalogue lists under the family's key that are deliberately no command: a
-  // call of one is answered as an unknown command even where it is granted.
-  std::span<const std::string_view> not_commands = {};
+  // Further names the catalogue lists under the family's key, after its commands.
+  std::span<const NotCommand> not_commands = {};
+  // Makes the state the family's handlers share (Call::state) from the services and the
+  // family's entry of the configuration's plugin settings (null when there is none); null for
+  // a family without state. A failure fails the making of the plugin with its text.
+  base::Result<std::shared_ptr<FamilyState>> (*make_state)(const Services& services,
+                                                           const base::Json* settings) = nullptr;
 };
 
 // The definition of `name` in the family, or null.
 const CommandDef* find_command(const Family& family, std::string_view name);
 
-// The plugin that serves the family's commands with `services`, which must outlive it.
+// The plugin that serves the family's commands with `services`, which must outlive it, its
+// state made from `settings` (the family's entry of the plugin settings, null for none).
+base::Result<std::unique_ptr<bridge::Plugin>> make_plugin(const Family& family,
+                                                          const Services& services,
+                                                          const base::Json* settings);
+
+// The plugin of a family made without plugin settings; a state that cannot be made from
+// none is fatal.
 std::unique_ptr<bridge::Plugin> make_plugin(const Family& family, const Services& services);
 
 }  // namespace commands

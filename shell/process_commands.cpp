@@ -1,17 +1,18 @@
 #include "shell/process_commands.h"
 
-#include <algorithm>
 #include <array>
 
 #include "base/process_paths.h"
 #include "commands/app/app_facts.h"
 #include "commands/args.h"
+#include "commands/command.h"
 #include "commands/path/host_folders.h"
 #include "commands/path/lexical_path.h"
 #include "shell/process/child_run.h"
 #include "shell/process/output_encoding.h"
 #include "shell/scope/cmd_variables.h"
 #include "shell/scope/command_match.h"
+#include "shell/shell_state.h"
 #include "webhost/json_decode.h"
 #include "webhost/platform_profile.h"
 
@@ -199,10 +200,12 @@ base::Result<Launch> prepare_launch(ProcessState& state, const Call& call, const
   return Launch{std::move(spec).value(), std::move(encoding).value()};
 }
 
-void execute(ProcessState& state, Call& call) {
-  auto args = commands::read_args(call, kRunArgs);
-  if (!args) return call.resolver().reject(args.message());
-  auto launch = prepare_launch(state, call, *args);
+ProcessState& processes(const Call& call) {
+  return call.state<ShellState>().processes;
+}
+
+void execute(Call& call, const RunArgs& args) {
+  auto launch = prepare_launch(processes(call), call, args);
   if (!launch) return call.resolver().reject(launch.message());
   auto resolver = std::make_shared<bridge::Resolver>(std::move(call.resolver()));
   process::execute_child(std::move(launch->spec), std::move(launch->encoding),
@@ -212,59 +215,43 @@ void execute(ProcessState& state, Call& call) {
                          });
 }
 
-void spawn(ProcessState& state, Call& call) {
-  auto args = commands::read_args(call, kSpawnArgs);
-  if (!args) return call.resolver().reject(args.message());
-  auto launch = prepare_launch(state, call, *args);
-  if (!launch) return call.resolver().reject(launch.message());
+base::Result<Json> spawn(Call& call, const SpawnArgs& args) {
+  ProcessState& state = processes(call);
+  auto launch = prepare_launch(state, call, args);
+  if (!launch) return launch.error();
   auto pid = process::spawn_child(launch->spec, std::move(launch->encoding), state.children,
-                                  std::move(args->on_event));
-  if (!pid) return call.resolver().reject(pid.message());
-  call.resolver().resolve(Json(static_cast<std::uint32_t>(*pid)));
+                                  args.on_event);
+  if (!pid) return pid.error();
+  return Json(static_cast<std::uint32_t>(*pid));
 }
 
-void stdin_write(ProcessState& state, Call& call) {
-  auto args = commands::read_args(call, kStdinWriteArgs);
-  if (!args) return call.resolver().reject(args.message());
-  auto child = state.children->find(static_cast<pid_t>(args->pid));
+void stdin_write(Call& call, const StdinWriteArgs& args) {
+  auto child = processes(call).children->find(static_cast<pid_t>(args.pid));
   if (!child) return call.resolver().resolve(Json());
   auto resolver = std::make_shared<bridge::Resolver>(std::move(call.resolver()));
-  child->write_later(std::move(args->buffer), [resolver](const base::Status& written) {
+  child->write_later(args.buffer, [resolver](const base::Status& written) {
     if (!written) return resolver->reject(written.message());
     resolver->resolve(Json());
   });
 }
 
-void kill(ProcessState& state, Call& call) {
-  auto args = commands::read_args(call, kKillArgs);
-  if (!args) return call.resolver().reject(args.message());
-  auto child = state.children->take(static_cast<pid_t>(args->pid));
-  if (child) {
-    if (auto ended = child->kill(); !ended) return call.resolver().reject(ended.message());
-  }
-  call.resolver().resolve(Json());
+base::Status kill(Call& call, const KillArgs& args) {
+  auto child = processes(call).children->take(static_cast<pid_t>(args.pid));
+  if (!child) return {};
+  return child->kill();
 }
 
-constexpr std::array<ProcessCommand, 4> kProcessCommands = {{
-    {"execute", execute},
-    {"spawn", spawn},
-    {"stdin_write", stdin_write},
-    {"kill", kill},
-}};
+constexpr commands::CommandDef kProcessCommands[] = {
+    commands::command<execute, kRunArgs>("execute"),
+    commands::command<spawn, kSpawnArgs>("spawn"),
+    commands::command<stdin_write, kStdinWriteArgs>("stdin_write"),
+    commands::command<kill, kKillArgs>("kill"),
+};
 
 }  // namespace
 
-std::span<const ProcessCommand> process_commands() {
+std::span<const commands::CommandDef> process_commands() {
   return kProcessCommands;
-}
-
-bool run_process_command(ProcessState& state, Call& call) {
-  const auto found = std::find_if(
-      kProcessCommands.begin(), kProcessCommands.end(),
-      [&](const ProcessCommand& command) { return command.name == call.invocation().command; });
-  if (found == kProcessCommands.end()) return false;
-  found->run(state, call);
-  return true;
 }
 
 }  // namespace shell

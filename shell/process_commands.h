@@ -13,9 +13,8 @@
 
 #include <memory>
 #include <span>
-#include <string_view>
 
-#include "commands/call.h"
+#include "commands/command.h"
 #include "shell/process/child_table.h"
 #include "shell/scope/program_scope.h"
 
@@ -27,14 +26,8 @@ struct ProcessState {
   std::shared_ptr<process::ChildTable> children = std::make_shared<process::ChildTable>();
 };
 
-struct ProcessCommand {
-  std::string_view name;
-  void (*run)(ProcessState& state, commands::Call& call);
-};
-
-std::span<const ProcessCommand> process_commands();
-
-// Runs the process command the call names; false when it names none.
-bool run_process_command(ProcessState& state, commands::Call& call);
+// The definitions of the four commands, for the shell family's table; their handlers keep
+// their state in the family's ShellState (shell/shell_state.h).
+std::span<const commands::CommandDef> process_commands();
 
 }  // namespace shell

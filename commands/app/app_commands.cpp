@@ -111,11 +111,11 @@ base::Status remove_data_store(Call&, const DataStoreArgs&) {
 }
 
 constexpr CommandDef kCommands[] = {
-    command<name>("name"),
-    command<version>("version"),
-    command<framework_version>("corvane_version"),
-    command<identifier>("identifier"),
-    command<bundle_type>("bundle_type"),
+    command<version>("version", InDefaultSet::Yes),
+    command<name>("name", InDefaultSet::Yes),
+    command<framework_version>("corvane_version", InDefaultSet::Yes),
+    command<identifier>("identifier", InDefaultSet::Yes),
+    command<bundle_type>("bundle_type", InDefaultSet::Yes),
     command<default_window_icon>("default_window_icon"),
     command<set_app_theme, kThemeArgs>("set_app_theme"),
     command<no_effect>("app_show"),
@@ -127,7 +127,10 @@ constexpr CommandDef kCommands[] = {
 
 // Plugin listeners (the back button) exist on no desktop: the page library's calls get the
 // command-not-found answer.
-constexpr std::string_view kNotCommands[] = {"register_listener", "remove_listener"};
+constexpr NotCommand kNotCommands[] = {
+    {"register_listener", InDefaultSet::Yes},
+    {"remove_listener", InDefaultSet::Yes},
+};
 
 }  // namespace
 

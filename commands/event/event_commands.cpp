@@ -83,10 +83,10 @@ base::Status emit_to(Call& call, const EmitToArgs& args) {
 }
 
 constexpr CommandDef kCommands[] = {
-    command<listen, kListenArgs>("listen"),
-    command<unlisten, kUnlistenArgs>("unlisten"),
-    command<emit, kEmitArgs>("emit"),
-    command<emit_to, kEmitToArgs>("emit_to"),
+    command<listen, kListenArgs>("listen", InDefaultSet::Yes),
+    command<unlisten, kUnlistenArgs>("unlisten", InDefaultSet::Yes),
+    command<emit, kEmitArgs>("emit", InDefaultSet::Yes),
+    command<emit_to, kEmitToArgs>("emit_to", InDefaultSet::Yes),
 };
 
 std::string page_script() {

@@ -105,11 +105,11 @@ base::Result<base::Json> rgba(Call& call, const RidArgs& args) {
 }
 
 constexpr CommandDef kCommands[] = {
-    command<new_image, kNewArgs>("new"),
-    command<from_bytes, kFromBytesArgs>("from_bytes"),
-    command<from_path, kFromPathArgs>("from_path"),
-    command<size, kRidArgs>("size"),
-    command<rgba, kRidArgs>("rgba"),
+    command<new_image, kNewArgs>("new", InDefaultSet::Yes),
+    command<from_bytes, kFromBytesArgs>("from_bytes", InDefaultSet::Yes),
+    command<from_path, kFromPathArgs>("from_path", InDefaultSet::Yes),
+    command<rgba, kRidArgs>("rgba", InDefaultSet::Yes),
+    command<size, kRidArgs>("size", InDefaultSet::Yes),
 };
 
 }  // namespace

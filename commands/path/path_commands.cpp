@@ -115,14 +115,14 @@ base::Result<base::Json> is_absolute(Call&, const PathArgs& args) {
 }
 
 constexpr CommandDef kCommands[] = {
-    command<resolve_directory, kResolveDirectoryArgs>("resolve_directory"),
-    command<resolve, kPathsArgs>("resolve"),
-    command<normalize, kPathArgs>("normalize"),
-    command<join, kPathsArgs>("join"),
-    command<dirname, kPathArgs>("dirname"),
-    command<extname, kPathArgs>("extname"),
-    command<basename, kBasenameArgs>("basename"),
-    command<is_absolute, kPathArgs>("is_absolute"),
+    command<resolve_directory, kResolveDirectoryArgs>("resolve_directory", InDefaultSet::Yes),
+    command<resolve, kPathsArgs>("resolve", InDefaultSet::Yes),
+    command<normalize, kPathArgs>("normalize", InDefaultSet::Yes),
+    command<join, kPathsArgs>("join", InDefaultSet::Yes),
+    command<dirname, kPathArgs>("dirname", InDefaultSet::Yes),
+    command<extname, kPathArgs>("extname", InDefaultSet::Yes),
+    command<basename, kBasenameArgs>("basename", InDefaultSet::Yes),
+    command<is_absolute, kPathArgs>("is_absolute", InDefaultSet::Yes),
 };
 
 std::string page_script() {

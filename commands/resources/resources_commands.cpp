@@ -23,7 +23,7 @@ base::Status close(Call& call, const CloseArgs& args) {
 }
 
 constexpr CommandDef kCommands[] = {
-    command<close, kCloseArgs>("close"),
+    command<close, kCloseArgs>("close", InDefaultSet::Yes),
 };
 
 }  // namespace

@@ -200,9 +200,9 @@ template <class T>
 using Opt = std::optional<T>;
 
 constexpr CommandDef kCommands[] = {
-    command<get_all_webviews>("get_all_webviews"),
-    command<query<&position_of>, kLabelArgs>("webview_position"),
-    command<query<&size_of>, kLabelArgs>("webview_size"),
+    command<get_all_webviews>("get_all_webviews", InDefaultSet::Yes),
+    command<query<&position_of>, kLabelArgs>("webview_position", InDefaultSet::Yes),
+    command<query<&size_of>, kLabelArgs>("webview_size", InDefaultSet::Yes),
     command<set<PositionValue, &set_position>, kValueArgs<PositionValue, &read_position_value>>(
         "set_webview_position"),
     command<set<SizeValue, &set_size>, kValueArgs<SizeValue, &read_size_value>>("set_webview_size"),
@@ -223,7 +223,7 @@ constexpr CommandDef kCommands[] = {
     {"create_webview", &run_create_webview},
 };
 
-constexpr std::string_view kNotCommands[] = {"internal_toggle_devtools"};
+constexpr NotCommand kNotCommands[] = {{"internal_toggle_devtools", InDefaultSet::Yes}};
 
 }  // namespace
 

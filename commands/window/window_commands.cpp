@@ -281,32 +281,35 @@ template <class T>
 using Opt = std::optional<T>;
 
 constexpr CommandDef kCommands[] = {
-    // Queries.
-    command<query<&state_value<&S::scale_factor>>, kLabelArgs>("scale_factor"),
-    command<query<&state_position<&S::inner_position>>, kLabelArgs>("inner_position"),
-    command<query<&state_position<&S::outer_position>>, kLabelArgs>("outer_position"),
-    command<query<&state_size<&S::inner_size>>, kLabelArgs>("inner_size"),
-    command<query<&state_size<&S::outer_size>>, kLabelArgs>("outer_size"),
-    command<query<&state_value<&S::fullscreen>>, kLabelArgs>("is_fullscreen"),
-    command<query<&state_value<&S::minimized>>, kLabelArgs>("is_minimized"),
-    command<query<&state_value<&S::maximized>>, kLabelArgs>("is_maximized"),
-    command<query<&state_value<&S::focused>>, kLabelArgs>("is_focused"),
-    command<query<&state_value<&S::decorated>>, kLabelArgs>("is_decorated"),
-    command<query<&state_value<&S::resizable>>, kLabelArgs>("is_resizable"),
-    command<query<&state_value<&S::maximizable>>, kLabelArgs>("is_maximizable"),
-    command<query<&state_value<&S::minimizable>>, kLabelArgs>("is_minimizable"),
-    command<query<&state_value<&S::closable>>, kLabelArgs>("is_closable"),
-    command<query<&state_value<&S::visible>>, kLabelArgs>("is_visible"),
-    command<query<&state_value<&S::enabled>>, kLabelArgs>("is_enabled"),
-    command<query<&state_value<&S::always_on_top>>, kLabelArgs>("is_always_on_top"),
-    command<query<&state_value<&S::title>>, kLabelArgs>("title"),
-    command<query<&theme_name>, kLabelArgs>("theme"),
-    command<query<&current_monitor>, kLabelArgs>("current_monitor"),
-    command<query<&primary_monitor>, kLabelArgs>("primary_monitor"),
-    command<monitor_from_point, kPointArgs>("monitor_from_point"),
-    command<query<&available_monitors>, kLabelArgs>("available_monitors"),
-    command<query<&cursor_position>, kLabelArgs>("cursor_position"),
-    command<get_all_windows>("get_all_windows"),
+    // Queries, in the order of the default permission set.
+    command<get_all_windows>("get_all_windows", InDefaultSet::Yes),
+    command<query<&state_value<&S::scale_factor>>, kLabelArgs>("scale_factor", InDefaultSet::Yes),
+    command<query<&state_position<&S::inner_position>>, kLabelArgs>("inner_position",
+                                                                    InDefaultSet::Yes),
+    command<query<&state_position<&S::outer_position>>, kLabelArgs>("outer_position",
+                                                                    InDefaultSet::Yes),
+    command<query<&state_size<&S::inner_size>>, kLabelArgs>("inner_size", InDefaultSet::Yes),
+    command<query<&state_size<&S::outer_size>>, kLabelArgs>("outer_size", InDefaultSet::Yes),
+    command<query<&state_value<&S::fullscreen>>, kLabelArgs>("is_fullscreen", InDefaultSet::Yes),
+    command<query<&state_value<&S::minimized>>, kLabelArgs>("is_minimized", InDefaultSet::Yes),
+    command<query<&state_value<&S::maximized>>, kLabelArgs>("is_maximized", InDefaultSet::Yes),
+    command<query<&state_value<&S::focused>>, kLabelArgs>("is_focused", InDefaultSet::Yes),
+    command<query<&state_value<&S::decorated>>, kLabelArgs>("is_decorated", InDefaultSet::Yes),
+    command<query<&state_value<&S::resizable>>, kLabelArgs>("is_resizable", InDefaultSet::Yes),
+    command<query<&state_value<&S::maximizable>>, kLabelArgs>("is_maximizable", InDefaultSet::Yes),
+    command<query<&state_value<&S::minimizable>>, kLabelArgs>("is_minimizable", InDefaultSet::Yes),
+    command<query<&state_value<&S::closable>>, kLabelArgs>("is_closable", InDefaultSet::Yes),
+    command<query<&state_value<&S::visible>>, kLabelArgs>("is_visible", InDefaultSet::Yes),
+    command<query<&state_value<&S::enabled>>, kLabelArgs>("is_enabled", InDefaultSet::Yes),
+    command<query<&state_value<&S::title>>, kLabelArgs>("title", InDefaultSet::Yes),
+    command<query<&current_monitor>, kLabelArgs>("current_monitor", InDefaultSet::Yes),
+    command<query<&primary_monitor>, kLabelArgs>("primary_monitor", InDefaultSet::Yes),
+    command<monitor_from_point, kPointArgs>("monitor_from_point", InDefaultSet::Yes),
+    command<query<&available_monitors>, kLabelArgs>("available_monitors", InDefaultSet::Yes),
+    command<query<&cursor_position>, kLabelArgs>("cursor_position", InDefaultSet::Yes),
+    command<query<&theme_name>, kLabelArgs>("theme", InDefaultSet::Yes),
+    command<query<&state_value<&S::always_on_top>>, kLabelArgs>("is_always_on_top",
+                                                                InDefaultSet::Yes),
     // Setters of a flag.
     flag_setter<&C::resizable>("set_resizable"),
     flag_setter<&C::maximizable>("set_maximizable"),
@@ -354,7 +357,8 @@ constexpr CommandDef kCommands[] = {
     command<act<&turn<&C::maximized, true>>, kLabelArgs>("maximize"),
     command<act<&turn<&C::maximized, false>>, kLabelArgs>("unmaximize"),
     command<act<&toggle_maximize>, kLabelArgs>("toggle_maximize"),
-    command<act<&internal_toggle_maximize>, kLabelArgs>("internal_toggle_maximize"),
+    command<act<&internal_toggle_maximize>, kLabelArgs>("internal_toggle_maximize",
+                                                        InDefaultSet::Yes),
     command<act<&turn<&C::minimized, true>>, kLabelArgs>("minimize"),
     command<act<&turn<&C::minimized, false>>, kLabelArgs>("unminimize"),
     command<act<&turn<&C::visible, true>>, kLabelArgs>("show"),
@@ -371,7 +375,7 @@ constexpr CommandDef kCommands[] = {
     command<create, kCreateArgs>("create"),
 };
 
-constexpr std::string_view kNotCommands[] = {"set_badge_label"};
+constexpr NotCommand kNotCommands[] = {{"set_badge_label"}};
 
 std::string drag_region_script() {
   return bridge::drag_region_script(webhost::host_profile());

@@ -6,8 +6,10 @@
 
 #include "base/diagnostics.h"
 #include "commands/args.h"
+#include "commands/command.h"
 #include "shell/open/programs.h"
 #include "shell/shell_errors.h"
+#include "shell/shell_state.h"
 
 namespace shell {
 namespace {
@@ -45,22 +47,24 @@ base::Status open_checked(const Opening& opening, const webhost::OpenRequest& re
   return {};
 }
 
-}  // namespace
-
-void open_address(const Opening& opening, commands::Call& call) {
-  auto args = commands::read_args(call, kOpenArgs);
-  if (!args) return call.resolver().reject(args.message());
+void open_address(commands::Call& call, const OpenArgs& args) {
   // Matching a configured pattern and starting a handler (which reads the desktop's
   // application database and starts a process) can take a while, so both run on the task
   // pool, each call on its own.
-  call.services().pool.post(
-      [opening, request = webhost::OpenRequest{std::move(args->path), std::move(args->program)},
-       resolver = call.resolver()]() mutable {
-        if (auto opened = open_checked(opening, request); !opened) {
-          return resolver.reject(opened.message());
-        }
-        resolver.resolve(base::Json());
-      });
+  call.services().pool.post([opening = call.state<ShellState>().opening,
+                             request = webhost::OpenRequest{args.path, args.program},
+                             resolver = call.resolver()]() mutable {
+    if (auto opened = open_checked(opening, request); !opened) {
+      return resolver.reject(opened.message());
+    }
+    resolver.resolve(base::Json());
+  });
+}
+
+}  // namespace
+
+commands::CommandDef open_command() {
+  return commands::command<open_address, kOpenArgs>("open", commands::InDefaultSet::Yes);
 }
 
 }  // namespace shell

@@ -11,7 +11,7 @@
 
 #include <memory>
 
-#include "commands/call.h"
+#include "commands/command.h"
 #include "shell/open/open_validator.h"
 #include "webhost/address_opener.h"
 
@@ -29,6 +29,8 @@ struct Opening {
   std::shared_ptr<webhost::AddressOpener> opener;
 };
 
-void open_address(const Opening& opening, commands::Call& call);
+// The definition of the command, for the shell family's table; it opens with the family's
+// Opening (shell/shell_state.h).
+commands::CommandDef open_command();
 
 }  // namespace shell

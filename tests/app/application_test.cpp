@@ -9,7 +9,6 @@
 #include "bridge/page_scripts.h"
 #include "bridge/script_template.h"
 #include "platform/headless/headless_window_system.h"
-#include "shell/shell_plugin.h"
 #include "tests/support/recording_webview.h"
 
 namespace {
@@ -46,17 +45,6 @@ TEST(Plugin, ReservedNamesAreRefused) {
   EXPECT_TRUE(bridge::create_plugin(bridge::PluginSpec("Core")).ok());
 }
 
-// The shell facility as start-up registers it, without a system opener.
-app::Builder::PluginMaker shell_maker() {
-  return [](const commands::Services& services,
-            const std::map<std::string, base::Json>& plugin_settings)
-             -> base::Result<std::unique_ptr<bridge::Plugin>> {
-    auto opening = shell::make_opening(plugin_settings, nullptr);
-    if (!opening) return opening.error();
-    return shell::create_shell_plugin(services, std::move(opening).value());
-  };
-}
-
 struct HeadlessApp {
   platform::headless::HeadlessWindowSystem* windows = nullptr;
   std::unique_ptr<app::Application> application;
@@ -87,23 +75,26 @@ TEST(Context, CarriesThePageApiBundlesCoreThenShell) {
   EXPECT_NE(bundles[1].find("shell"), std::string::npos);
 }
 
-TEST(Application, BuildAppendsTheCorePluginsAfterTheBuildersOwn) {
+// The builder's ready plugins come first, then the families every application serves, then
+// the families registered on the builder.
+TEST(Application, BuildMakesTheBuildersPluginsThenTheServedFamiliesThenItsOwn) {
+  static const commands::Family extra{"extra", "", {}};
   app::Builder builder;
-  builder.register_plugin(shell_maker());
+  builder.register_family(extra);
+  builder.register_plugin(plugin("probe"));
   auto made = build_headless(std::move(builder));
-  EXPECT_EQ(made.application->plugins().names(),
-            (std::vector<std::string>{"shell", "path", "event", "window", "webview", "app",
-                                      "resources", "image", "menu", "__CORVANE_CHANNEL__"}));
+  EXPECT_EQ(
+      made.application->plugins().names(),
+      (std::vector<std::string>{"probe", "shell", "path", "event", "window", "webview", "app",
+                                "resources", "image", "menu", "__CORVANE_CHANNEL__", "extra"}));
   EXPECT_EQ(made.application->invoke_key().size(), 20u);
 }
 
-TEST(Application, APluginMakerThatFailsFailsTheBuild) {
-  app::Builder builder;
-  builder.register_plugin(shell_maker());
+TEST(Application, AFamilyWhoseStateFailsFailsTheBuild) {
   auto context = app::build_context().value();
   context.config.plugins["shell"] = base::Json{{"open", "(x"}};
   auto application =
-      app::Application::build(std::move(builder), std::move(context),
+      app::Application::build(app::Builder{}, std::move(context),
                               std::make_unique<platform::headless::HeadlessWindowSystem>());
   ASSERT_FALSE(application.ok());
   EXPECT_EQ(application.message(), "invalid regex ^(x$: missing closing parenthesis at offset 4");

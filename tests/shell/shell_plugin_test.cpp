@@ -1,13 +1,12 @@
-// The shell plugin as the bridge routes to it: its state from the plugin settings, and the
-// open command from argument reading to the system's opener on the task pool.
+// The shell family's plugin as the bridge routes to it: its state from the plugin settings,
+// and the open command from argument reading to the system's opener on the task pool.
 
-#include "shell/shell_plugin.h"
+#include "shell/shell_family.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <future>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -53,13 +52,16 @@ class ShellPluginTest : public commands::CommandTest {
   // The plugin made with the plugin entry `settings` (JSON text, null for none).
   std::unique_ptr<bridge::Plugin> plugin_with(const char* settings,
                                               std::shared_ptr<webhost::AddressOpener> with) {
-    std::map<std::string, base::Json> plugin_settings;
-    if (settings != nullptr) plugin_settings["shell"] = base::Json::parse(settings);
-    auto opening = make_opening(plugin_settings, std::move(with));
-    EXPECT_TRUE(opening.ok()) << (opening ? "" : opening.message());
-    auto made = create_shell_plugin(services, std::move(opening).value());
-    EXPECT_TRUE(made.ok());
+    auto made = make(settings, std::move(with));
+    EXPECT_TRUE(made.ok()) << (made ? "" : made.message());
     return std::move(made).value();
+  }
+
+  base::Result<std::unique_ptr<bridge::Plugin>> make(const char* settings,
+                                                     std::shared_ptr<webhost::AddressOpener> with) {
+    services.opener = std::move(with);
+    const base::Json entry = settings != nullptr ? base::Json::parse(settings) : base::Json();
+    return commands::make_plugin(shell_family(), services, settings != nullptr ? &entry : nullptr);
   }
 
   // The answer to "open" with `body`, waiting for it: "null", "error: TEXT" or
@@ -200,11 +202,9 @@ TEST_F(ShellPluginTest, SettingsThatDoNotReadOrCompileAreRefused) {
        "regex string"},
   };
   for (const auto& c : cases) {
-    const std::map<std::string, base::Json> plugin_settings = {
-        {"shell", base::Json::parse(c.settings)}};
-    auto opening = make_opening(plugin_settings, opener);
-    ASSERT_FALSE(opening.ok()) << c.settings;
-    EXPECT_EQ(opening.message(), c.message);
+    auto made = make(c.settings, opener);
+    ASSERT_FALSE(made.ok()) << c.settings;
+    EXPECT_EQ(made.message(), c.message);
   }
 }
 
