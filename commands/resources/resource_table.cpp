@@ -10,7 +10,7 @@ std::string invalid_resource_id(ResourceId id) {
 
 ResourceTable::ResourceTable(IdSource draw) : draw_(std::move(draw)) {}
 
-ResourceId ResourceTable::add(std::shared_ptr<Resource> resource) {
+ResourceId ResourceTable::add(const std::shared_ptr<Resource>& resource) {
   for (;;) {
     // Drawn outside the lock: the source is outside code.
     const ResourceId id = draw_();

@@ -28,7 +28,7 @@ class ResourceTable {
   explicit ResourceTable(IdSource draw);
 
   // Adds `resource` under a new id and returns the id.
-  ResourceId add(std::shared_ptr<Resource> resource);
+  ResourceId add(const std::shared_ptr<Resource>& resource);
   // The object under `id`, or null.
   std::shared_ptr<Resource> find(ResourceId id) const { return entries_.find(id); }
   // The object under `id` if it is of kind T, or null.

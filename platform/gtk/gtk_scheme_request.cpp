@@ -50,7 +50,7 @@ base::Result<std::vector<uint8_t>> read_body(WebKitURISchemeRequest* request,
 }
 
 // Finishes a request no answer will come for, so that WebKit lets go of it as well.
-void release(GObjectPtr<WebKitURISchemeRequest> request) {
+void release(const GObjectPtr<WebKitURISchemeRequest>& request) {
   GError* error =
       g_error_new_literal(G_IO_ERROR, G_IO_ERROR_CANCELLED, "the host released the request");
   webkit_uri_scheme_request_finish_error(request.get(), error);
@@ -66,7 +66,7 @@ void hold_unanswered(LoopGObjectPtr<WebKitURISchemeRequest> request,
     if (auto holder = held.lock()) {
       holder->hold(std::move(owned));
     } else {
-      release(std::move(owned));
+      release(owned);
     }
   });
 }
@@ -106,14 +106,14 @@ void HeldRequests::hold(GObjectPtr<WebKitURISchemeRequest> request) {
   requests_.push_back(std::move(request));
   ++held_total;
   if (requests_.size() <= kMaxHeld) return;
-  release(std::move(requests_.front()));
+  release(requests_.front());
   requests_.pop_front();
   --held_total;
 }
 
 void HeldRequests::release_all() {
   held_total -= requests_.size();
-  for (auto& request : std::exchange(requests_, {})) release(std::move(request));
+  for (auto& request : std::exchange(requests_, {})) release(request);
 }
 
 std::size_t held_request_count() {

@@ -54,7 +54,7 @@ void GtkAppWindow::set_menu(std::shared_ptr<const webhost::MenuModel> menu) {
   if (!column || !GTK_IS_BOX(column)) return;
   GtkWidget* bar = gtk_menu_bar_new();
   menu_bar_ = GObjectPtr<GtkWidget>::ref_sink(bar);
-  fill_menu(GTK_MENU_SHELL(bar), std::move(menu), activation(), accelerators_.get());
+  fill_menu(GTK_MENU_SHELL(bar), menu, activation(), accelerators_.get());
   gtk_box_pack_start(GTK_BOX(column), bar, FALSE, FALSE, 0);
   gtk_box_reorder_child(GTK_BOX(column), bar, 0);
   gtk_widget_show_all(bar);
@@ -74,7 +74,7 @@ void GtkAppWindow::popup_menu(std::shared_ptr<const webhost::MenuModel> menu,
   close_popup();
   GtkWidget* popup = gtk_menu_new();
   popup_ = GObjectPtr<GtkWidget>::ref_sink(popup);
-  fill_menu(GTK_MENU_SHELL(popup), std::move(menu), activation(), nullptr);
+  fill_menu(GTK_MENU_SHELL(popup), menu, activation(), nullptr);
   gtk_menu_attach_to_widget(GTK_MENU(popup), toplevel, nullptr);
   gtk_widget_show_all(popup);
   int x = 0, y = 0;

@@ -92,7 +92,8 @@ TEST(GObjectPtr, EachOwnerHoldsOneReferenceAndDropsItOnce) {
       {"a copy takes a reference of its own", G_TYPE_OBJECT,
        [](GObject* object) {
          const Ptr owner = Ptr::add_ref(object);
-         const Ptr copy = owner;
+         // The copy is what the row counts.
+         const Ptr copy = owner;  // NOLINT(performance-unnecessary-copy-initialization)
          return count(object);
        },
        3},
