@@ -92,7 +92,7 @@ void check_call(const webhost::SchemeRequest& request, const bridge::CallRecord&
   check(call.error == spelled_id(*webhost::find_header(request.headers, "Corvane-Error")),
         "the error id reads back");
   if (const auto* json = std::get_if<base::Json>(&call.body)) {
-    auto again = base::parse_json(bridge::json_text(*json));
+    auto again = base::parse_json(base::json_text(*json));
     check(again && *again == *json, "the body writes and reads back");
   }
 }
