@@ -58,10 +58,12 @@ step "static checks" bash scripts/tidy.sh build
 
 # One clang build serves both: the tests run under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and the fuzz targets link the same instrumented libraries.
-# -O1 with line tables keeps the fuzzers quick and the reports readable.
+# Line tables keep the reports readable. The tests compile unoptimized, which halves their
+# compile time; the libraries the fuzz targets reach are optimized (tests/fuzz), which keeps
+# the fuzzers quick.
 configure_sanitizer() {
   CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    "-DCMAKE_C_FLAGS_DEBUG=-O1 -gline-tables-only" "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -gline-tables-only" \
+    "-DCMAKE_C_FLAGS_DEBUG=-O0 -gline-tables-only" "-DCMAKE_CXX_FLAGS_DEBUG=-O0 -gline-tables-only" \
     -DVELMORA_SANITIZE=ON -DVELMORA_FUZZ=ON -DVELMORA_WERROR=ON >/dev/null
   cmake --build build-asan -j "$jobs"
 }
