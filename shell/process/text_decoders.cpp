@@ -271,11 +271,14 @@ constexpr std::array<Big5Pair, 4> kBig5Pairs = {{
     {1166, 0x00EA, 0x030C},
 }};
 
-class Big5Decoder {
+// The shape of Big5 and EUC-KR: an ASCII byte stands alone, a byte 0x81 to 0xFE leads a pair
+// that `kTrail` completes (or refuses).
+template <Step (*kTrail)(int lead, int byte)>
+class PairDecoder {
  public:
   Step handle(int byte) {
     if (byte == kEnd) return at_end(std::exchange(lead_, 0) != 0);
-    if (lead_ != 0) return trail(std::exchange(lead_, 0), byte);
+    if (lead_ != 0) return kTrail(std::exchange(lead_, 0), byte);
     if (is_ascii(byte)) return emit(static_cast<char32_t>(byte));
     if (!in(byte, 0x81, 0xFE)) return error();
     lead_ = byte;
@@ -283,19 +286,29 @@ class Big5Decoder {
   }
 
  private:
-  static Step trail(int lead, int byte) {
-    if (!in(byte, 0x40, 0x7E) && !in(byte, 0xA1, 0xFE)) return error_restoring_ascii(byte);
-    const int offset = byte < 0x7F ? 0x40 : 0x62;
-    const std::uint32_t pointer = to_pointer((lead - 0x81) * 157 + byte - offset);
-    for (const Big5Pair& pair : kBig5Pairs) {
-      if (pair.pointer == pointer) return emit_pair(pair.first, pair.second);
-    }
-    const auto code_point = index_code_point(MultiByteIndex::Big5, pointer);
-    return code_point ? emit(*code_point) : error_restoring_ascii(byte);
-  }
-
   int lead_ = 0;
 };
+
+Step big5_trail(int lead, int byte) {
+  if (!in(byte, 0x40, 0x7E) && !in(byte, 0xA1, 0xFE)) return error_restoring_ascii(byte);
+  const int offset = byte < 0x7F ? 0x40 : 0x62;
+  const std::uint32_t pointer = to_pointer((lead - 0x81) * 157 + byte - offset);
+  for (const Big5Pair& pair : kBig5Pairs) {
+    if (pair.pointer == pointer) return emit_pair(pair.first, pair.second);
+  }
+  const auto code_point = index_code_point(MultiByteIndex::Big5, pointer);
+  return code_point ? emit(*code_point) : error_restoring_ascii(byte);
+}
+
+Step euc_kr_trail(int lead, int byte) {
+  if (!in(byte, 0x41, 0xFE)) return error_restoring_ascii(byte);
+  const auto code_point =
+      index_code_point(MultiByteIndex::EucKr, to_pointer((lead - 0x81) * 190 + byte - 0x41));
+  return code_point ? emit(*code_point) : error_restoring_ascii(byte);
+}
+
+using Big5Decoder = PairDecoder<big5_trail>;
+using EucKrDecoder = PairDecoder<euc_kr_trail>;
 
 class EucJpDecoder {
  public:
@@ -468,28 +481,6 @@ class ShiftJisDecoder {
       return emit(static_cast<char32_t>(0xE000 - kFirstPrivate + pointer));
     }
     const auto code_point = index_code_point(MultiByteIndex::Jis0208, to_pointer(pointer));
-    return code_point ? emit(*code_point) : error_restoring_ascii(byte);
-  }
-
-  int lead_ = 0;
-};
-
-class EucKrDecoder {
- public:
-  Step handle(int byte) {
-    if (byte == kEnd) return at_end(std::exchange(lead_, 0) != 0);
-    if (lead_ != 0) return trail(std::exchange(lead_, 0), byte);
-    if (is_ascii(byte)) return emit(static_cast<char32_t>(byte));
-    if (!in(byte, 0x81, 0xFE)) return error();
-    lead_ = byte;
-    return more();
-  }
-
- private:
-  static Step trail(int lead, int byte) {
-    if (!in(byte, 0x41, 0xFE)) return error_restoring_ascii(byte);
-    const auto code_point =
-        index_code_point(MultiByteIndex::EucKr, to_pointer((lead - 0x81) * 190 + byte - 0x41));
     return code_point ? emit(*code_point) : error_restoring_ascii(byte);
   }
 
