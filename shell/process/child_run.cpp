@@ -246,8 +246,8 @@ std::string ExecuteSlots::refusal() const {
          " programs at once; try again once one has ended";
 }
 
-void execute_child(LaunchSpec spec, OutputEncoding encoding, std::shared_ptr<ExecuteSlots> slots,
-                   ExecuteDone done) {
+void execute_child(LaunchSpec spec, OutputEncoding encoding,
+                   const std::shared_ptr<ExecuteSlots>& slots, ExecuteDone done) {
   if (!slots->take()) return done(base::fail(slots->refusal()));
   auto shared_done = std::make_shared<ExecuteDone>(std::move(done));
   auto started =

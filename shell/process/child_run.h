@@ -58,8 +58,8 @@ class ExecuteSlots {
 // thread of its own (not the task pool: a program that never ends must not hold a pool
 // worker), with its input closed at once, collects both outputs and its exit, gives the slot
 // back and reports the result (or the failure text) to `done`.
-void execute_child(LaunchSpec spec, OutputEncoding encoding, std::shared_ptr<ExecuteSlots> slots,
-                   ExecuteDone done);
+void execute_child(LaunchSpec spec, OutputEncoding encoding,
+                   const std::shared_ptr<ExecuteSlots>& slots, ExecuteDone done);
 
 // Starts the child, enters it in `table` and streams its events on `channel`. Answers the
 // child's process id, or the system's text when it cannot be started.

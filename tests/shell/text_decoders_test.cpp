@@ -128,9 +128,9 @@ std::optional<std::string> two_bytes_of_190(unsigned pointer) {
   return bytes_of({pointer / 190 + 0x81, trail + (trail < 0x3F ? 0x40 : 0x41)});
 }
 
-std::optional<std::string> jis_rows(unsigned pointer, unsigned first, std::string prefix) {
+std::optional<std::string> jis_rows(unsigned pointer, unsigned first, std::string_view prefix) {
   if (pointer >= 94 * 94) return std::nullopt;
-  return prefix + bytes_of({pointer / 94 + first, pointer % 94 + first});
+  return std::string(prefix) + bytes_of({pointer / 94 + first, pointer % 94 + first});
 }
 
 const std::vector<std::pair<const char*, std::vector<IndexUse>>>& index_uses() {
