@@ -205,10 +205,11 @@ ProcessState& processes(const Call& call) {
 }
 
 void execute(Call& call, const RunArgs& args) {
-  auto launch = prepare_launch(processes(call), call, args);
+  ProcessState& state = processes(call);
+  auto launch = prepare_launch(state, call, args);
   if (!launch) return call.resolver().reject(launch.message());
   auto resolver = std::make_shared<bridge::Resolver>(std::move(call.resolver()));
-  process::execute_child(std::move(launch->spec), std::move(launch->encoding),
+  process::execute_child(std::move(launch->spec), std::move(launch->encoding), state.executing,
                          [resolver](base::Result<Json> result) {
                            if (!result) return resolver->reject(result.message());
                            resolver->resolve(*result);

@@ -15,15 +15,18 @@
 #include <span>
 
 #include "commands/command.h"
+#include "shell/process/child_run.h"
 #include "shell/process/child_table.h"
 #include "shell/scope/program_scope.h"
 
 namespace shell {
 
-// What the process commands keep for the run: the scopes read so far and the child table.
+// What the process commands keep for the run: the scopes read so far, the child table and the
+// count of execute's runs.
 struct ProcessState {
   scope::ScopeCache scopes;
   std::shared_ptr<process::ChildTable> children = std::make_shared<process::ChildTable>();
+  std::shared_ptr<process::ExecuteSlots> executing = std::make_shared<process::ExecuteSlots>();
 };
 
 // The definitions of the four commands, for the shell family's table; their handlers keep

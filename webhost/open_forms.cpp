@@ -1,6 +1,9 @@
 #include "webhost/open_forms.h"
 
 #include <array>
+#include <utility>
+
+#include "base/windows_command_line.h"
 
 namespace webhost {
 namespace {
@@ -27,11 +30,14 @@ constexpr std::array<LinuxProgram, 8> kLinuxPrograms = {{
 
 }  // namespace
 
-ShellExecuteRequest shell_execute_request(const OpenRequest& request, bool names_folder) {
+base::Result<ShellExecuteRequest> shell_execute_request(const OpenRequest& request,
+                                                        bool names_folder) {
   ShellExecuteRequest record;
   if (request.program) {
+    auto parameters = base::quote_windows_argument(request.address);
+    if (!parameters) return parameters.error();
     record.file = *request.program;
-    record.parameters = request.address;
+    record.parameters = std::move(parameters).value();
     return record;
   }
   record.file = request.address;

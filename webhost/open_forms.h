@@ -30,11 +30,14 @@ struct ShellExecuteRequest {
   bool operator==(const ShellExecuteRequest&) const = default;
 };
 
-// The execute record for `request`. Without a program the address is the file, and when it
-// names an existing folder (`names_folder`, which the backend asks the file system) the verb is
-// "explore" with the class "folder". With a program the program is the file and the address its
-// parameters, unquoted. The address is passed exactly as received.
-ShellExecuteRequest shell_execute_request(const OpenRequest& request, bool names_folder);
+// The execute record for `request`. Without a program the address is the file, exactly as
+// received, and when it names an existing folder (`names_folder`, which the backend asks the
+// file system) the verb is "explore" with the class "folder". With a program the program is the
+// file and the parameters are the address quoted as one argument, so that spaces or quotes in
+// it cannot add arguments of their own ("https://a.b --switch" stays one). An address with a
+// NUL character cannot be quoted and fails with base::kNulInArgument.
+base::Result<ShellExecuteRequest> shell_execute_request(const OpenRequest& request,
+                                                        bool names_folder);
 
 // The command line that opens `uri` with `program` on Linux: the program's name (to be found
 // on PATH), any arguments it needs before the address ("gio" takes "open"), then the address

@@ -65,7 +65,9 @@ std::shared_ptr<webhost::AddressOpener> ShellExecuteOpener::create() {
 
 base::Status ShellExecuteOpener::open(const webhost::OpenRequest& request) {
   const bool folder = !request.program && names_folder(request.address);
-  return shell_execute(webhost::shell_execute_request(request, folder));
+  const auto record = webhost::shell_execute_request(request, folder);
+  if (!record) return record.error();
+  return shell_execute(*record);
 }
 
 base::Status shell_execute(const webhost::ShellExecuteRequest& record) {

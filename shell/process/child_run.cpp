@@ -229,13 +229,40 @@ base::Json exit_payload(const ExitStatus& status) {
   return payload;
 }
 
-void execute_child(LaunchSpec spec, OutputEncoding encoding, ExecuteDone done) {
+bool ExecuteSlots::take() {
+  std::size_t running = running_.load();
+  do {
+    if (running >= most_) return false;
+  } while (!running_.compare_exchange_weak(running, running + 1));
+  return true;
+}
+
+void ExecuteSlots::give_back() {
+  running_.fetch_sub(1);
+}
+
+std::string ExecuteSlots::refusal() const {
+  return "execute runs at most " + std::to_string(most_) +
+         " programs at once; try again once one has ended";
+}
+
+void execute_child(LaunchSpec spec, OutputEncoding encoding,
+                   const std::shared_ptr<ExecuteSlots>& slots, ExecuteDone done) {
+  if (!slots->take()) return done(base::fail(slots->refusal()));
   auto shared_done = std::make_shared<ExecuteDone>(std::move(done));
-  auto started = start_thread(
-      "shell execute", [spec = std::move(spec), encoding = std::move(encoding), shared_done] {
-        (*shared_done)(run_to_completion(spec, encoding));
-      });
-  if (!started) (*shared_done)(started.error());
+  auto started =
+      start_thread("shell execute",
+                   [spec = std::move(spec), encoding = std::move(encoding), slots, shared_done] {
+                     auto result = run_to_completion(spec, encoding);
+                     // The slot is free before the answer, so that a call made on it is not
+                     // refused.
+                     slots->give_back();
+                     (*shared_done)(std::move(result));
+                   });
+  if (!started) {
+    slots->give_back();
+    (*shared_done)(started.error());
+  }
 }
 
 base::Result<pid_t> spawn_child(const LaunchSpec& spec, OutputEncoding encoding,

@@ -10,8 +10,11 @@
 // stopped, so every output event comes before it. The forwarder sends the events in order and
 // paces itself on the web view's script queue; when the page is gone it ends the child.
 
+#include <atomic>
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "base/json.h"
 #include "base/result.h"
@@ -31,10 +34,32 @@ inline constexpr std::string_view kOutputTooLarge =
 // The answer of execute: {code, signal, stdout, stderr}.
 using ExecuteDone = std::function<void(base::Result<base::Json>)>;
 
-// Starts the child on a thread of its own (not the task pool: a program that never ends must
-// not hold a pool worker), with its input closed at once, collects both outputs and its exit,
-// and reports the result (or the failure text) to `done`.
-void execute_child(LaunchSpec spec, OutputEncoding encoding, ExecuteDone done);
+// The most programs execute runs at once. Each run holds a thread that waits for its program,
+// so without a bound a page starting programs that do not end would add threads without end.
+inline constexpr std::size_t kMaxExecuting = 64;
+
+// Counts the runs of execute under way; a call past the limit is refused with refusal().
+class ExecuteSlots {
+ public:
+  explicit ExecuteSlots(std::size_t most = kMaxExecuting) : most_(most) {}
+  // Takes a slot for one run; false when all are taken.
+  bool take();
+  // Gives back a slot taken for a run that has ended.
+  void give_back();
+  // The text of a refused call.
+  std::string refusal() const;
+
+ private:
+  const std::size_t most_;
+  std::atomic<std::size_t> running_{0};
+};
+
+// Takes a slot of `slots` (refusing the call when none is free) and starts the child on a
+// thread of its own (not the task pool: a program that never ends must not hold a pool
+// worker), with its input closed at once, collects both outputs and its exit, gives the slot
+// back and reports the result (or the failure text) to `done`.
+void execute_child(LaunchSpec spec, OutputEncoding encoding,
+                   const std::shared_ptr<ExecuteSlots>& slots, ExecuteDone done);
 
 // Starts the child, enters it in `table` and streams its events on `channel`. Answers the
 // child's process id, or the system's text when it cannot be started.

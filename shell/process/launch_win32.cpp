@@ -22,10 +22,10 @@
 #include <vector>
 
 #include "base/locked_map.h"
+#include "base/windows_command_line.h"
 #include "base/windows_text.h"
 #include "shell/process/launch.h"
 #include "shell/process/stream_pipes.h"
-#include "shell/process/windows_command_line.h"
 
 namespace shell::process {
 
@@ -236,7 +236,7 @@ struct CreationText {
 };
 
 base::Result<CreationText> creation_text(const LaunchSpec& spec) {
-  auto line = windows_command_line(spec.executable, spec.args);
+  auto line = base::windows_command_line(spec.executable, spec.args);
   if (!line) return line.error();
   auto program = program_file(spec.executable);
   if (!program) return program.error();

@@ -15,26 +15,17 @@ constexpr std::size_t kMaxContinuations = 3;
 
 std::vector<std::string> LineCutter::feed(std::string_view chunk) {
   std::vector<std::string> lines;
-  // Only a carriage return at the very end can be left unscanned from the chunk before.
-  std::size_t scanned = pending_.size();
-  if (scanned > 0 && pending_.back() == '\r') --scanned;
-  pending_.append(chunk);
-  std::size_t start = 0;
-  for (std::size_t i = scanned; i < pending_.size(); ++i) {
-    const char byte = pending_[i];
-    std::size_t end = 0;
-    if (byte == '\n') {
-      end = i + 1;
-    } else if (byte == '\r' && i + 1 < pending_.size()) {
-      end = pending_[i + 1] == '\n' ? i + 2 : i + 1;
-    } else {
-      continue;
-    }
-    lines.emplace_back(pending_, start, end - start);
-    start = end;
-    i = end - 1;
+  std::size_t line_feed = chunk.find('\n');
+  while (!chunk.empty()) {
+    const std::size_t end = line_feed != std::string_view::npos ? line_feed : chunk.find('\r');
+    if (end == std::string_view::npos) break;
+    pending_.append(chunk.substr(0, end + 1));
+    lines.push_back(std::move(pending_));
+    pending_.clear();
+    chunk.remove_prefix(end + 1);
+    if (line_feed != std::string_view::npos) line_feed = chunk.find('\n');
   }
-  pending_.erase(0, start);
+  pending_.append(chunk);
   cut_long_line(lines);
   return lines;
 }

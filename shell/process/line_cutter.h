@@ -1,9 +1,10 @@
 #pragma once
-// Cuts a stream of output bytes into lines. A line ends with its terminator, which stays part
-// of it: a line feed, a carriage return followed by a line feed, or a carriage return followed
-// by anything else. The bytes after the last terminator are a line of their own when the stream
-// ends. The lines do not depend on how the stream was split into chunks: a carriage return at
-// the end of a chunk waits for the next byte to tell whether a line feed belongs to it.
+// Cuts a stream of output bytes into lines, one read at a time. In the bytes of a read that are
+// not cut yet, a line ends just after the first line feed; only when none is left does it end
+// just after the first carriage return. The terminator stays part of the line, so a carriage
+// return before a line feed of the same read stays inside its line ("a\rb\n" is one line),
+// and a read that ends in a carriage return ends its line there. Bytes without a terminator
+// wait for the next read; they are a line of their own when the stream ends.
 //
 // The unterminated rest is cut once it reaches kMaxLineBytes (at the start of a UTF-8 character
 // when one begins within the last few bytes), so that a program that never ends a line cannot

@@ -1,6 +1,7 @@
 // Feeds bytes to the output line cutter in chunks whose sizes come from the first bytes. The
-// lines must join back to the input, each but the last must end with its terminator, and
-// the lines must be the same as when the whole input comes in one chunk.
+// lines must join back to the input and each but the last must end with its terminator. A line
+// feed only ever ends a line, and a carriage return inside a line is one that a line feed of the
+// same read followed, so that line ends in a line feed.
 
 #include <cstddef>
 #include <cstdint>
@@ -37,6 +38,13 @@ bool ends_a_line(const std::string& line) {
   return line.ends_with('\n') || line.ends_with('\r') || line.size() >= kShortestCut;
 }
 
+// The terminators inside a line (before its last byte) are as the cutting rule allows.
+bool inner_terminators_allowed(const std::string& line) {
+  const std::string_view inner = std::string_view(line).substr(0, line.size() - 1);
+  if (inner.find('\n') != std::string_view::npos) return false;
+  return inner.find('\r') == std::string_view::npos || line.ends_with('\n');
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -49,13 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].empty()) std::abort();
     if (i + 1 < lines.size() && !ends_a_line(lines[i])) std::abort();
+    if (!inner_terminators_allowed(lines[i])) std::abort();
     joined += lines[i];
   }
   if (joined != input) std::abort();
-  // Over-long lines are cut where the rest reaches the limit, which depends on the chunks;
-  // below it, the lines do not.
-  bool long_line = false;
-  for (const auto& line : lines) long_line = long_line || line.size() >= kShortestCut;
-  if (!long_line && lines != cut(input, {})) std::abort();
   return 0;
 }

@@ -12,11 +12,13 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "base/process_paths.h"
 #include "tests/shell/test_child.h"
 
 namespace shell::process {
@@ -84,15 +86,18 @@ bool process_exists(pid_t pid) {
 #endif
 }
 
-base::Result<base::Json> execute(LaunchSpec spec, OutputEncoding encoding = {}) {
+base::Result<base::Json> execute(LaunchSpec spec, OutputEncoding encoding = {},
+                                 std::shared_ptr<ExecuteSlots> slots = nullptr) {
+  if (!slots) slots = std::make_shared<ExecuteSlots>();
   std::mutex mutex;
   std::condition_variable done;
   std::optional<base::Result<base::Json>> result;
-  execute_child(std::move(spec), std::move(encoding), [&](base::Result<base::Json> answer) {
-    std::lock_guard lock(mutex);
-    result.emplace(std::move(answer));
-    done.notify_all();
-  });
+  execute_child(std::move(spec), std::move(encoding), std::move(slots),
+                [&](base::Result<base::Json> answer) {
+                  std::lock_guard lock(mutex);
+                  result.emplace(std::move(answer));
+                  done.notify_all();
+                });
   std::unique_lock lock(mutex);
   EXPECT_TRUE(done.wait_for(lock, kPatience, [&] { return result.has_value(); }));
   return result ? std::move(*result) : base::fail("no answer");
@@ -155,6 +160,49 @@ TEST(Execute, CollectsBothOutputsTheExitCodeAndTheFailures) {
   const std::size_t handles = open_handles();
   expect_outcomes(cases);
   EXPECT_TRUE(handles_back_to(handles)) << "no pipe end or process handle is left open";
+}
+
+// Answers of runs started in the background, gathered for the test to wait on.
+class Answers {
+ public:
+  ExecuteDone collector() {
+    return [this](base::Result<base::Json> answer) {
+      std::lock_guard lock(mutex_);
+      answers_.push_back(outcome(std::move(answer)));
+      changed_.notify_all();
+    };
+  }
+  std::vector<std::string> wait_for(std::size_t count) {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, kPatience, [&] { return answers_.size() >= count; });
+    return answers_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<std::string> answers_;
+};
+
+TEST(Execute, RefusesACallPastTheLimitOfRunsAtOnce) {
+  auto slots = std::make_shared<ExecuteSlots>(2);
+  // The two runs wait until this file exists.
+  const auto release =
+      std::filesystem::temp_directory_path() /
+      ("velmora-execute-release-" +
+       std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+  const LaunchSpec waiting = child_steps({"wait-file", base::utf8_path(release), "out", "ran"});
+  Answers answers;
+  execute_child(waiting, {}, slots, answers.collector());
+  execute_child(waiting, {}, slots, answers.collector());
+  EXPECT_EQ(outcome(execute(child_steps({}), {}, slots)),
+            "execute runs at most 2 programs at once; try again once one has ended")
+      << "one thread per call without bound: a third run must be refused while two wait";
+  std::ofstream(release).put('x');
+  const std::string ran = R"({"code":0,"signal":null,"stdout":"ran","stderr":""})";
+  EXPECT_EQ(answers.wait_for(2), (std::vector<std::string>{ran, ran}));
+  EXPECT_TRUE(execute(child_steps({}), {}, slots).ok()) << "the slots are free once runs answer";
+  std::filesystem::remove(release);
 }
 
 // The variables the child sees, one "NAME=VALUE" a line.

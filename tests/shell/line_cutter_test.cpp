@@ -31,18 +31,14 @@ std::vector<std::vector<std::string>> splits(const std::string& text) {
   return all;
 }
 
-TEST(LineCutter, LinesKeepTheirTerminatorAndDoNotDependOnChunkBoundaries) {
+TEST(LineCutter, LineFeedLinesKeepTheirTerminatorWhateverTheChunks) {
   const struct {
     std::string text;
     Lines lines;
     const char* why;
   } cases[] = {
-      {"a\r\nb", {"a\r\n", "b"}, "CRLF is one terminator; the rest is the last line"},
       {"a\nb\n", {"a\n", "b\n"}, "LF lines, nothing after the last"},
-      {"a\rb\r", {"a\r", "b\r"}, "a lone CR ends a line, also at the very end"},
-      {"a\r\rb", {"a\r", "\r", "b"}, "two CRs are two lines"},
-      {"a\n\r\nb", {"a\n", "\r\n", "b"}, "an empty CRLF line"},
-      {"a\rb\n", {"a\r", "b\n"}, "a CR before an LF later in the buffer still ends its line"},
+      {"a\nb", {"a\n", "b"}, "the rest is the last line"},
       {"\n\n", {"\n", "\n"}, "empty lines"},
       {"", {}, "no output, no line"},
       {"no terminator", {"no terminator"}, "a partial last line"},
@@ -54,6 +50,24 @@ TEST(LineCutter, LinesKeepTheirTerminatorAndDoNotDependOnChunkBoundaries) {
       EXPECT_EQ(cut(chunks), c.lines) << c.why << ": " << shown;
     }
   }
+}
+
+TEST(LineCutter, ACarriageReturnEndsALineOnlyWhenTheReadHoldsNoLineFeedAfterIt) {
+  const struct {
+    std::vector<std::string> reads;
+    Lines lines;
+    const char* why;
+  } cases[] = {
+      {{"a\rb\nc"}, {"a\rb\n", "c"}, "a lone CR before an LF of the same read stays inside"},
+      {{"a\r\nb"}, {"a\r\n", "b"}, "CRLF ends one line"},
+      {{"a\rb\r"}, {"a\r", "b\r"}, "without an LF each CR ends a line, also the last byte"},
+      {{"a\r\rb"}, {"a\r", "\r", "b"}, "two CRs without an LF are two lines"},
+      {{"a\nb\rc"}, {"a\n", "b\r", "c"}, "a CR after the read's last LF ends a line"},
+      {{"a\r", "b\n"}, {"a\r", "b\n"}, "the LF of a later read does not hold back a CR"},
+      {{"a\r", "\nb"}, {"a\r", "\n", "b"}, "a read that ends in CR ends its line there"},
+      {{"x", "y\rz\n"}, {"xy\rz\n"}, "a line runs on from the read before"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(cut(c.reads), c.lines) << c.why;
 }
 
 TEST(LineCutter, AnOverlongLineIsCutAtACharacterStart) {

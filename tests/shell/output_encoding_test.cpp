@@ -33,7 +33,7 @@ TEST(EncodingLabels, EveryLabelOfTheStandardNamesItsEncodingWhateverItsCaseAndSp
         }
         ++labels;
       }
-      // Every encoding decodes: its converter exists.
+      // Every encoding decodes: it has a decoder.
       EXPECT_TRUE(decode_output({OutputEncoding::Kind::Named, name}, "abc").ok()) << name;
     }
   }
@@ -102,6 +102,27 @@ TEST(OutputDecoding, NamedEncodingsDropTheirByteOrderMarkAndReplaceMalformedByte
       {{}, "ab\xC3", "incomplete utf-8 byte sequence from index 2", "strict UTF-8 fails"},
   };
   for (const auto& c : cases) EXPECT_EQ(decoded(c.encoding, c.bytes), c.json) << c.why;
+}
+
+TEST(OutputDecoding, LegacyEncodingsDecodeByTheStandardsIndexesNotAConvertersOwnTables) {
+  const struct {
+    const char* label;
+    std::string bytes;
+    std::string json;
+    const char* why;
+  } cases[] = {
+      {"gbk", "\x80", "\"\xE2\x82\xAC\"", "gbk's single byte 0x80 is the euro sign"},
+      {"koi8-u", "\xAE", "\"\xD1\x9E\"", "koi8-u 0xAE is U+045E"},
+      {"shift_jis", "\x80", "\"\xC2\x80\"", "Shift_JIS 0x80 is U+0080"},
+      {"windows-1255", "\xCA", "\"\xD6\xBA\"", "windows-1255 0xCA is U+05BA"},
+      {"windows-874", "\xDB", "\"\xEF\xBF\xBD\"", "windows-874 0xDB has no code point"},
+      {"euc-kr", "\xC9\xA1", "\"\xEF\xBF\xBD\"", "EUC-KR C9A1 is user-defined: an error"},
+  };
+  for (const auto& c : cases) {
+    const auto encoding = read_output_encoding(std::string(c.label));
+    ASSERT_TRUE(encoding.ok()) << c.label;
+    EXPECT_EQ(decoded(*encoding, c.bytes), c.json) << c.label << ": " << c.why;
+  }
 }
 
 TEST(Utf8Check, FailuresNameTheValidPrefixAndTheBadSequence) {

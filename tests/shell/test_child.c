@@ -16,9 +16,14 @@
  *   forever TEXT     write TEXT again and again until writing fails
  *   sleep MS         wait MS milliseconds
  *   wait             wait for ever
+ *   wait-file PATH   wait until the file PATH exists
  *   exit CODE        end with CODE
  *
  * Text is UTF-8 on both systems (Windows arguments and names are converted from UTF-16).
+ *
+ * A caller that cannot choose the arguments (the shell's execute function given one address)
+ * sets TEST_CHILD_ARGS_FILE instead: every argument is then written to that file, as with
+ * args-file, and no step runs.
  */
 #ifdef _WIN32
 #include <fcntl.h>
@@ -131,6 +136,13 @@ static FILE* open_for_writing(const char* path) {
   return file;
 }
 
+static int file_exists(const char* path) {
+  wchar_t* wide_path = wide_of(path);
+  int exists = GetFileAttributesW(wide_path) != INVALID_FILE_ATTRIBUTES;
+  free(wide_path);
+  return exists;
+}
+
 #else
 
 extern char** environ;
@@ -182,6 +194,10 @@ static int rename_over(const char* from, const char* to) {
 
 static FILE* open_for_writing(const char* path) {
   return fopen(path, "wb");
+}
+
+static int file_exists(const char* path) {
+  return access(path, F_OK) == 0;
 }
 
 #endif
@@ -262,8 +278,10 @@ static void write_forever(char* text) {
   }
 }
 
-/* Runs the steps; the exit code. */
+/* Runs the steps, or writes the arguments to TEST_CHILD_ARGS_FILE; the exit code. */
 static int run(int count, char** args) {
+  const char* args_file = getenv("TEST_CHILD_ARGS_FILE");
+  if (args_file != NULL) return write_arguments_file(args_file, count, args);
   for (int i = 0; i < count; ++i) {
     const char* step = args[i];
     const int has_operand = i + 1 < count;
@@ -299,6 +317,8 @@ static int run(int count, char** args) {
         write_forever(operand);
       } else if (strcmp(step, "sleep") == 0) {
         pause_ms(atol(operand));
+      } else if (strcmp(step, "wait-file") == 0) {
+        while (!file_exists(operand)) pause_ms(10);
       } else if (strcmp(step, "exit") == 0) {
         return atoi(operand);
       } else {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/windows_command_line.h"
+
 namespace webhost {
 namespace {
 
@@ -29,21 +31,44 @@ TEST(ShellExecuteRequest, FollowsTheOpenRequest) {
        {"C:\\Users", none()},
        true,
        {"explore", "C:\\Users", none(), "folder"}},
-      {"a program runs with the address as its parameters, unquoted",
+      {"a program runs with the address as its parameters, quoted as one argument",
        {"https://velmora.example/?q=\"x y\"", "google-chrome"},
        false,
-       {none(), "google-chrome", "https://velmora.example/?q=\"x y\"", none()}},
+       {none(), "google-chrome", R"("https://velmora.example/?q=\"x y\"")", none()}},
       {"a program is not told to explore a folder",
        {"C:\\Users", "firefox"},
        true,
        {none(), "firefox", "C:\\Users", none()}},
   };
   for (const auto& c : cases) {
-    const ShellExecuteRequest record = shell_execute_request(c.request, c.names_folder);
+    const ShellExecuteRequest record = shell_execute_request(c.request, c.names_folder).value();
     EXPECT_EQ(record, c.expected) << c.why;
     EXPECT_EQ(record.mask, 0u) << c.why;
     EXPECT_EQ(record.show, 1) << c.why;
   }
+}
+
+TEST(ShellExecuteRequest, ANamedProgramGetsTheAddressAsOneArgument) {
+  const struct {
+    const char* address;
+    const char* why;
+  } cases[] = {
+      {"https://a.b --switch", "a space must not let the address add a switch"},
+      {"https://a.b/\" --switch \"", "nor quotes that close and reopen"},
+      {"https://a.b/x\\\" --switch", "nor backslashes before a quote"},
+      {"https://a.b/\t--switch", "nor a tab"},
+      {"https://velmora.example/a", "a plain address"},
+  };
+  for (const auto& c : cases) {
+    const auto record = shell_execute_request({c.address, "firefox"}, false);
+    ASSERT_TRUE(record.ok()) << c.why;
+    ASSERT_TRUE(record->parameters.has_value()) << c.why;
+    EXPECT_EQ(base::split_windows_arguments("firefox " + *record->parameters),
+              std::vector<std::string>{c.address})
+        << c.why << "; parameters: " << *record->parameters;
+  }
+  const std::string with_nul = std::string("https://a.b/") + '\0' + "x";
+  EXPECT_EQ(shell_execute_request({with_nul, "firefox"}, false).message(), base::kNulInArgument);
 }
 
 TEST(LinuxProgramCommand, RunsTheProgramWithTheAddressAsOneArgument) {

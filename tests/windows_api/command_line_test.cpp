@@ -9,18 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "base/windows_command_line.h"
 #include "base/windows_text.h"
-#include "shell/process/windows_command_line.h"
 
-namespace shell::process {
+namespace base {
 namespace {
 
 // The arguments after the program name, as the system splits `command_line`.
 std::vector<std::string> system_split(const std::string& command_line) {
   int count = 0;
-  LPWSTR* argv = CommandLineToArgvW(base::wide_text(command_line).c_str(), &count);
+  LPWSTR* argv = CommandLineToArgvW(wide_text(command_line).c_str(), &count);
   std::vector<std::string> args;
-  for (int i = 1; argv != nullptr && i < count; ++i) args.push_back(base::utf8_text(argv[i]));
+  for (int i = 1; argv != nullptr && i < count; ++i) args.push_back(utf8_text(argv[i]));
   LocalFree(argv);
   return args;
 }
@@ -81,4 +81,4 @@ TEST(WindowsCommandLine, OurParserAgreesWithTheSystemOnForeignLines) {
 }
 
 }  // namespace
-}  // namespace shell::process
+}  // namespace base

@@ -1,6 +1,5 @@
 // Opening through the Windows shell's execute function: a named program started with the
-// address as its parameters, which the program must receive as the arguments the portable
-// quoting wrote.
+// address as its parameters, which the program must receive as one argument.
 #include "platform/win32/shell_execute_opener.h"
 
 #include <windows.h>
@@ -18,8 +17,8 @@
 #include <vector>
 
 #include "base/process_paths.h"
+#include "base/windows_text.h"
 #include "shell/process/launch.h"
-#include "shell/process/windows_command_line.h"
 #include "tests/shell/test_child.h"
 
 namespace platform::win32 {
@@ -47,33 +46,21 @@ std::optional<std::string> wait_for_file(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
-std::string quoted_parameters(const std::vector<std::string>& args) {
-  std::string line;
-  for (const auto& arg : args) {
-    if (!line.empty()) line += ' ';
-    line += shell::process::quote_windows_argument(arg).value();
-  }
-  return line;
-}
+// The test child writes its arguments to the file this variable names.
+constexpr const wchar_t* kArgsFileVariable = L"TEST_CHILD_ARGS_FILE";
 
-TEST(ShellExecuteOpener, ANamedProgramGetsTheQuotedParametersAsItsArguments) {
+TEST(ShellExecuteOpener, ANamedProgramGetsTheAddressAsOneArgument) {
   const auto output = temporary_file("velmora-shell-execute");
-  const std::vector<std::string> args = {"two words",
-                                         "",
-                                         "say \"hi\"",
-                                         "a\\\\\"b",
-                                         "C:\\Program Files\\",
-                                         "trailing\\\\",
-                                         "caf\xC3\xA9 \xF0\x9F\x98\x80"};
-  std::vector<std::string> steps = {"args-file", base::utf8_path(output)};
-  steps.insert(steps.end(), args.begin(), args.end());
-  const webhost::OpenRequest request{quoted_parameters(steps),
-                                     shell::process::test_support::test_child_path()};
-  const auto opened = ShellExecuteOpener::create()->open(request);
+  const std::string address = "https://a.b/\"x y\" --switch C:\\dir\\ caf\xC3\xA9 \xF0\x9F\x98\x80";
+  SetEnvironmentVariableW(kArgsFileVariable, base::wide_text(base::utf8_path(output)).c_str());
+  const auto opened = ShellExecuteOpener::create()->open(
+      {address, shell::process::test_support::test_child_path()});
+  SetEnvironmentVariableW(kArgsFileVariable, nullptr);
   ASSERT_TRUE(opened.ok()) << opened.message();
   const auto written = wait_for_file(output);
   ASSERT_TRUE(written.has_value()) << "the program did not write " << base::utf8_path(output);
-  EXPECT_EQ(split_at_nul(*written), args);
+  EXPECT_EQ(split_at_nul(*written), std::vector<std::string>{address})
+      << "spaces and quotes in the address must not give the program arguments of their own";
   std::filesystem::remove(output);
 }
 
@@ -81,7 +68,7 @@ TEST(ShellExecuteOpener, ANamedProgramGetsTheQuotedParametersAsItsArguments) {
 // which under wine without a display replaces the error; the test asks for no dialog.
 TEST(ShellExecuteOpener, AFileThatDoesNotExistFailsWithTheSystemsText) {
   const auto missing = temporary_file("velmora-no-such-file") += ".velmora-missing";
-  auto record = webhost::shell_execute_request({base::utf8_path(missing), {}}, false);
+  auto record = webhost::shell_execute_request({base::utf8_path(missing), {}}, false).value();
   record.mask = SEE_MASK_FLAG_NO_UI;
   const auto opened = shell_execute(record);
   ASSERT_FALSE(opened.ok());

@@ -1,11 +1,11 @@
-#include "shell/process/windows_command_line.h"
+#include "base/windows_command_line.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace shell::process {
+namespace base {
 namespace {
 
 TEST(WindowsCommandLine, EachArgumentIsQuotedSoTheChildsParserGetsItBack) {
@@ -57,4 +57,4 @@ TEST(WindowsCommandLine, TheParserFollowsTheSystemsRules) {
 }
 
 }  // namespace
-}  // namespace shell::process
+}  // namespace base

@@ -6,7 +6,7 @@
 // and an odd one makes the quote literal.
 //
 // quote_windows_argument writes an argument so that the parser gives it back unchanged; an
-// argument with a NUL cannot be passed. split_windows_command_line is the parser itself, for
+// argument with a NUL cannot be passed. split_windows_arguments is the parser itself, for
 // checking the quoting and for tests.
 
 #include <string>
@@ -15,7 +15,7 @@
 
 #include "base/result.h"
 
-namespace shell::process {
+namespace base {
 
 inline constexpr std::string_view kNulInArgument = "nul byte found in provided data";
 
@@ -29,4 +29,4 @@ base::Result<std::string> windows_command_line(std::string_view executable,
 // The arguments after the first of a command line, split by the parser's rules.
 std::vector<std::string> split_windows_arguments(std::string_view command_line);
 
-}  // namespace shell::process
+}  // namespace base

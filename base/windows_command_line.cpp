@@ -1,6 +1,6 @@
-#include "shell/process/windows_command_line.h"
+#include "base/windows_command_line.h"
 
-namespace shell::process {
+namespace base {
 
 namespace {
 
@@ -89,4 +89,4 @@ std::vector<std::string> split_windows_arguments(std::string_view line) {
   }
 }
 
-}  // namespace shell::process
+}  // namespace base
