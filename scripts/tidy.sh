@@ -41,4 +41,6 @@ for entry in json.load(open(database)):
 json.dump(list(first.values()), open(os.path.join(checked, "compile_commands.json"), "w"))
 open(os.path.join(checked, "files"), "w").write("\n".join(sorted(first)) + "\n")
 EOF
-xargs -P "$(nproc)" -n 1 clang-tidy -p "$checked" --quiet <"$checked/files"
+# The compile commands are the compiler's: warning options clang does not know are passed over.
+xargs -P "$(nproc)" -n 1 clang-tidy -p "$checked" --quiet \
+  --extra-arg=-Wno-unknown-warning-option <"$checked/files"
