@@ -299,6 +299,7 @@ TEST_F(MenuCommandsTest, RefusalsLeaveEveryMenuAsItWas) {
   const std::string two_pixels_for_one =
       "The specified dimensions (1x1) don't match the number of pixels supplied by the `rgba` "
       "argument (2). For those dimensions, the expected pixel count is 1.";
+  const std::string short_icon = R"({"rgba":[1,2,3],"width":1,"height":1})";
   const auto short_image = image_resource({1, 2, 3}, 1, 1);
   const std::vector<Refusal> cases = {
       {"items", with(item, "MenuItem"), "unexpected menu item kind",
@@ -346,17 +347,15 @@ TEST_F(MenuCommandsTest, RefusalsLeaveEveryMenuAsItWas) {
        "an icon of no form"},
       // Image icons pass the icon check, where once an icon that could not be drawn was
       // answered ok and silently left out.
-      {"set_icon", with(icon, "Icon", R"(,"icon":{"rgba":[1,2,3],"width":1,"height":1})"),
-       three_bytes, "an icon item's icon whose bytes are no whole pixels"},
+      {"set_icon", with(icon, "Icon", R"(,"icon":)" + short_icon), three_bytes,
+       "an icon item's icon whose bytes are no whole pixels"},
       {"append",
        with(menu, "Menu",
             R"(,"items":[{"text":"I","icon":{"rgba":[1,2,3,4,5,6,7,8],"width":1,"height":1}}])"),
        two_pixels_for_one, "a new icon item's icon of the wrong size"},
-      {"set_icon", with(sub, "Submenu", R"(,"icon":{"rgba":[1,2,3],"width":1,"height":1})"),
-       three_bytes, "a submenu's icon"},
-      {"append",
-       with(menu, "Menu",
-            R"(,"items":[{"item":{"About":{"icon":{"rgba":[1,2,3],"width":1,"height":1}}}}])"),
+      {"set_icon", with(sub, "Submenu", R"(,"icon":)" + short_icon), three_bytes,
+       "a submenu's icon"},
+      {"append", with(menu, "Menu", R"(,"items":[{"item":{"About":{"icon":)" + short_icon + "}}}]"),
        three_bytes, "the About item's icon"},
       {"set_icon", with(icon, "Icon", R"(,"icon":)" + short_image.dump()), three_bytes,
        "an image resource that cannot be an icon"},
