@@ -1,4 +1,5 @@
-// The running executable on Windows: the file of the process's own module.
+// The running executable on Windows, the file of the process's own module; paths are UTF-16
+// here.
 #include <windows.h>
 
 #include <filesystem>
@@ -6,8 +7,19 @@
 #include <system_error>
 
 #include "base/process_paths.h"
+#include "base/windows_text.h"
 
 namespace base {
+
+// UTF-8 holds every UTF-16 name but one with an unpaired surrogate, which no conversion keeps;
+// the system's own conversion replaces it, and so does this one.
+std::string utf8_path(const std::filesystem::path& path) {
+  return utf8_text(path.native());
+}
+
+std::string path_text(const std::filesystem::path& path) {
+  return utf8_path(path);
+}
 
 Result<std::string> executable_path() {
   // The path can pass MAX_PATH; the buffer grows until the name fits.

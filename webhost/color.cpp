@@ -64,9 +64,11 @@ std::optional<Color> read_array_color(const base::Json& array) {
 base::Result<Color> read_object_color(const base::Json& object) {
   std::array<std::uint8_t, 4> bytes = {0, 0, 0, 255};
   for (std::size_t i = 0; i < kComponentKeys.size(); ++i) {
+    const bool optional = kComponentKeys[i] == "alpha";
     auto member = object.find(kComponentKeys[i]);
-    if (member == object.end()) {
-      if (kComponentKeys[i] == "alpha") continue;
+    // An optional component given as null is left out.
+    if (member == object.end() || (optional && member->is_null())) {
+      if (optional) continue;
       return missing_field(kComponentKeys[i]);
     }
     auto byte = decode_u8(*member);

@@ -25,7 +25,7 @@ inline constexpr std::string_view kHexColorLengthError =
 // Reads a colour given in one of these forms, tried in this order:
 //   "#rgb", "#rrggbb", "#rrggbbaa" (the "#" optional, digits in any letter case);
 //   [r, g, b] or [r, g, b, a] with integers 0 to 255;
-//   {"red": r, "green": g, "blue": b, "alpha": a} with `alpha` optional.
+//   {"red": r, "green": g, "blue": b, "alpha": a} with `alpha` optional (absent or null).
 // Alpha defaults to 255. Other keys of the object form are ignored.
 base::Result<Color> read_color(const base::Json& value);
 

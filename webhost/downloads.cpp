@@ -7,6 +7,7 @@
 
 #include "base/percent_encode.h"
 #include "base/process_paths.h"
+#include "webhost/user_folders.h"
 
 namespace webhost {
 
@@ -66,12 +67,6 @@ std::string without_controls(std::string_view text) {
   return out;
 }
 
-// A folder path in one form whatever its spelling: "/home/me", "/home/me/" and "/home/./me"
-// all become "/home/me/".
-fs::path folder_form(std::string_view folder) {
-  return (base::path_from_utf8(folder) / "").lexically_normal();
-}
-
 }  // namespace
 
 std::string download_file_name(std::string_view suggested) {
@@ -81,10 +76,7 @@ std::string download_file_name(std::string_view suggested) {
 }
 
 std::string download_folder(std::string_view user_folder, std::string_view home) {
-  if (!user_folder.empty() && folder_form(user_folder) != folder_form(home)) {
-    return std::string(user_folder);
-  }
-  return base::utf8_path(base::path_from_utf8(home) / "Downloads");
+  return *webhost::user_folder(kDownloadFolderKey, user_folder, home);
 }
 
 std::string free_download_path(std::string_view folder, std::string_view name,

@@ -19,10 +19,9 @@ inline constexpr std::string_view kDefaultDownloadName = "download";
 // nothing is left.
 std::string download_file_name(std::string_view suggested);
 
-// The folder downloads are saved in: `user_folder`, the desktop's download folder, unless it
-// is empty or the home folder itself (the desktop's way of saying there is none), in which
-// case the folder "Downloads" in `home`. Both are compared as given, after lexical
-// normalisation; callers pass them with links resolved.
+// The folder downloads are saved in: the user's download folder by the rule of every user
+// folder (webhost/user_folders.h), `user_folder` being the desktop's record of it. Callers pass
+// it and `home` with links resolved.
 std::string download_folder(std::string_view user_folder, std::string_view home);
 
 // The path in `folder` for the file `name`; while `taken` says a path is in use, " (2)",

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "bridge/args.h"
+#include "commands/image/icon_check.h"
 #include "commands/image/image_argument.h"
 #include "commands/menu/predefined_items.h"
 #include "commands/resources/resource_tables.h"
@@ -304,12 +305,20 @@ base::Result<webhost::AboutMetadata> MenuReader::about(const base::Json& value) 
   }
   if (auto read = authors_into(value, metadata.authors); !read) return bad(read.message());
   if (const base::Json* icon_value = field(value, "icon")) {
-    auto image = read_image_value(call_, *icon_value);
-    if (!image) return bad(kNoImageForm);
-    if (!*image) return image->error();
-    metadata.icon = std::move(*image).value();
+    auto image = icon_image(*icon_value, kNoImageForm);
+    if (!image) return image.error();
+    metadata.icon = std::move(image).value();
   }
   return metadata;
+}
+
+base::Result<webhost::RgbaImage> MenuReader::icon_image(const base::Json& value,
+                                                        std::string_view no_form) const {
+  auto image = read_image_value(call_, value);
+  if (!image) return bad(no_form);
+  if (!*image) return image->error();
+  if (auto usable = check_icon(**image); !usable) return usable.error();
+  return std::move(*image).value();
 }
 
 base::Status MenuReader::read_handler(const MenuItem& item, const base::Json& fields) {
@@ -327,10 +336,9 @@ base::Result<webhost::MenuIcon> MenuReader::icon(const base::Json& value) {
   if (value.is_string() && is_named_icon(value.get_ref<const std::string&>())) {
     return webhost::MenuIcon{value.get<std::string>(), std::nullopt};
   }
-  auto image = read_image_value(call_, value);
-  if (!image) return bad(kNoIconForm);
-  if (!*image) return image->error();
-  return webhost::MenuIcon{std::nullopt, std::move(*image).value()};
+  auto image = icon_image(value, kNoIconForm);
+  if (!image) return image.error();
+  return webhost::MenuIcon{std::nullopt, std::move(image).value()};
 }
 
 }  // namespace commands

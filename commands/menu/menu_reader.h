@@ -14,7 +14,8 @@
 // Failure texts: argument errors ("invalid args `KEY` for command `COMMAND`: ...") for
 // values of the wrong form or type; "The resource id N is invalid." for a reference to
 // nothing or to another kind; kNotAnItem for a Menu named as an item; the accelerator texts
-// of webhost/accelerator.h.
+// of webhost/accelerator.h; the icon check's texts (commands/image/icon_check.h) for an image
+// icon (of an icon item, a submenu or About) whose bytes do not fit its size.
 //
 // Nothing the reader makes is attached to any menu, and the channels it reads are kept in
 // `handlers` rather than registered, so a command that fails part way changes nothing.
@@ -67,6 +68,10 @@ class MenuReader {
   base::Status read_predefined(MenuItem& item, const base::Json& fields);
   base::Status read_handler(const MenuItem& item, const base::Json& fields);
   base::Result<webhost::AboutMetadata> about(const base::Json& value);
+  // An image that becomes an icon, refused with the icon check's texts when its bytes do not
+  // fit its size; `no_form` is the reason given for a value of no image form.
+  base::Result<webhost::RgbaImage> icon_image(const base::Json& value,
+                                              std::string_view no_form) const;
 
   const Call& call_;
   std::string key_;

@@ -76,13 +76,18 @@ std::string expected_codes() {
 }  // namespace
 
 base::Result<BaseDirectory> read_base_directory(const base::Json& value) {
-  auto code = bridge::ArgReader<std::uint16_t>::read(value);
-  if (!code) return code.error();
-  if (*code < kFirstBaseDirectory || *code > kLastBaseDirectory) {
-    return base::fail("invalid value: " + std::to_string(*code) +
+  // Any integer is a code, in range or not; other values fail as the integer reader says.
+  if (!value.is_number_integer()) return bridge::ArgReader<std::uint16_t>::read(value).error();
+  const bool in_range = value.is_number_unsigned()
+                            ? value.get<std::uint64_t>() >= kFirstBaseDirectory &&
+                                  value.get<std::uint64_t>() <= kLastBaseDirectory
+                            : value.get<std::int64_t>() >= kFirstBaseDirectory &&
+                                  value.get<std::int64_t>() <= kLastBaseDirectory;
+  if (!in_range) {
+    return base::fail("invalid value: " + base::json_text(value) +
                       ", expected one of: " + expected_codes());
   }
-  return static_cast<BaseDirectory>(*code);
+  return static_cast<BaseDirectory>(value.get<std::uint16_t>());
 }
 
 std::span<const FolderRule> folder_rules(webhost::PathStyle style) {

@@ -50,9 +50,9 @@ enum class BaseDirectory : std::uint16_t {
 inline constexpr std::uint16_t kFirstBaseDirectory = 1;
 inline constexpr std::uint16_t kLastBaseDirectory = 23;
 
-// A code 1 to 23. Another integer fails with
-//   invalid value: 24, expected one of: 1, 2, ..., 23
-// a value that is no u16 with the integer reader's text.
+// A code 1 to 23. Any other integer, however large or negative, fails with
+//   invalid value: 70000, expected one of: 1, 2, ..., 23
+// a value that is no integer with the integer reader's text.
 base::Result<BaseDirectory> read_base_directory(const base::Json& value);
 
 // Keys every FolderSource knows besides its platform's folder keys.
@@ -73,7 +73,8 @@ std::span<const FolderRule> folder_rules(webhost::PathStyle style);
 class FolderSource {
  public:
   virtual ~FolderSource() = default;
-  // The folder under `key`, or none when the system cannot supply it.
+  // The folder under `key` as valid UTF-8 text (base::path_text), or none when the system
+  // cannot supply it.
   virtual std::optional<std::string> folder(std::string_view key) const = 0;
 };
 

@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "base/process_paths.h"
 #include "commands/path/host_folders.h"
 #include "commands/path/user_dirs.h"
+#include "webhost/user_folders.h"
 
 namespace commands::path {
 
@@ -48,18 +50,23 @@ std::optional<std::string> base_folder(const BaseVariable& base) {
   return (std::filesystem::path(*home) / base.below_home).string();
 }
 
-std::optional<std::string> user_folder(std::string_view key) {
-  auto home = variable("HOME");
+// The folder user-dirs.dirs records under `key`; "" when it records none or there is no file.
+std::string recorded_user_folder(std::string_view key, const std::string& home) {
   auto config = base_folder(kBaseVariables[0]);
-  if (!home || !config) return std::nullopt;
+  if (!config) return {};
   std::ifstream file(std::filesystem::path(*config) / kUserDirsFile);
-  if (!file) return std::nullopt;
+  if (!file) return {};
   std::stringstream text;
   text << file.rdbuf();
-  auto folders = parse_user_dirs(text.str(), *home);
+  auto folders = parse_user_dirs(text.str(), home);
   auto found = folders.find(std::string(key));
-  if (found == folders.end()) return std::nullopt;
-  return found->second;
+  return found == folders.end() ? std::string() : found->second;
+}
+
+std::optional<std::string> user_folder(std::string_view key) {
+  auto home = variable("HOME");
+  if (!home) return std::nullopt;
+  return webhost::user_folder(key, recorded_user_folder(key, *home), *home);
 }
 
 std::optional<std::string> executable_folder() {
@@ -68,9 +75,8 @@ std::optional<std::string> executable_folder() {
   return std::filesystem::path(*executable).parent_path().string();
 }
 
-}  // namespace
-
-std::optional<std::string> XdgFolders::folder(std::string_view key) const {
+// The folder under `key` as the system gives it: bytes, not necessarily UTF-8.
+std::optional<std::string> system_folder(std::string_view key) {
   if (key == kExecutableDirectory) return executable_folder();
   if (key == kTemporaryDirectory) return variable("TMPDIR").value_or(std::string(kDefaultTemp));
   if (key == "HOME") return variable("HOME");
@@ -78,6 +84,14 @@ std::optional<std::string> XdgFolders::folder(std::string_view key) const {
     if (base.name == key) return base_folder(base);
   }
   return user_folder(key);
+}
+
+}  // namespace
+
+std::optional<std::string> XdgFolders::folder(std::string_view key) const {
+  auto found = system_folder(key);
+  if (!found) return std::nullopt;
+  return base::path_text(std::filesystem::path(std::move(*found)));
 }
 
 const FolderSource& host_folders() {

@@ -2,7 +2,7 @@
 // the events the host raises itself.
 
 import { invoke, transformCallback } from './core';
-import { pageGlobal, withCallbacks } from './internals';
+import { eventPluginInternals, reportError, withCallbacks } from './internals';
 
 export const BuiltinEvent = Object.freeze({
   WINDOW_RESIZED: 'corvane://resize',
@@ -53,7 +53,7 @@ function targetOf(target: string | EventTarget | undefined): EventTarget {
 
 // Forgets the page's handler first, so that no event reaches it while the host is asked.
 async function unlisten(event: string, eventId: number): Promise<void> {
-  pageGlobal.__CORVANE_EVENT_PLUGIN_INTERNALS__?.unregisterListener(event, eventId);
+  eventPluginInternals()?.unregisterListener(event, eventId);
   await invoke('plugin:event|unlisten', { event, eventId });
 }
 
@@ -79,7 +79,9 @@ export async function once<T>(
   return listen<T>(
     event,
     (delivered) => {
-      void unlisten(event, delivered.id);
+      // The page has forgotten the handler already; a refused unlisten only leaves the host
+      // sending to nobody, so it is reported rather than thrown where no one can catch it.
+      unlisten(event, delivered.id).catch(reportError);
       handler(delivered);
     },
     options,

@@ -13,6 +13,7 @@ import {
   type EventTarget,
   type UnlistenFn,
 } from './event';
+import { reportError } from './internals';
 
 // Events a handle raises only for its own listeners, never through the host.
 const LOCAL_EVENTS: readonly string[] = ['corvane://created', 'corvane://error'];
@@ -80,22 +81,38 @@ export abstract class Handle {
     return emitTo(target, event, payload);
   }
 
+  // All four events or none: when the host refuses one, the others are unlistened again and
+  // the refusal is the answer.
   async onDragDropEvent(handler: EventCallback<DragDropEvent>): Promise<UnlistenFn> {
-    const unlistens = await Promise.all(
+    const outcomes = await Promise.allSettled(
       DRAG_EVENTS.map(([name, payloadOf]) =>
         this.listen<DragPayload>(name, (event) =>
           handler({ ...event, payload: payloadOf(event.payload) }),
         ),
       ),
     );
-    return () => unlistens.forEach((unlisten) => unlisten());
+    const unlistens = outcomes.flatMap((outcome) =>
+      outcome.status === 'fulfilled' ? [outcome.value] : [],
+    );
+    // Settles when the host has unlistened all of them.
+    const unlistenAll = async () => {
+      await Promise.all(unlistens.map((unlisten) => unlisten()));
+    };
+    const refused = outcomes.find((outcome) => outcome.status === 'rejected');
+    if (refused) {
+      unlistenAll().catch(reportError);
+      throw (refused as PromiseRejectedResult).reason;
+    }
+    return unlistenAll;
   }
 
-  // Sends the handle's create command and reports the outcome as a local event.
+  // Sends the handle's create command and reports the outcome as a local event: "created"
+  // when the host made it, "error" when it refused. What the listeners do is not the outcome.
   protected create(cmd: string, args: InvokeArgs): void {
-    invoke(cmd, args)
-      .then(() => this.emit('corvane://created'))
-      .catch((error: unknown) => this.emit('corvane://error', error));
+    invoke(cmd, args).then(
+      () => this.#emitLocally('corvane://created', undefined),
+      (error: unknown) => this.#emitLocally('corvane://error', error),
+    );
   }
 
   #listenLocally<T>(event: string, handler: EventCallback<T>): UnlistenFn {
@@ -107,9 +124,14 @@ export abstract class Handle {
     };
   }
 
+  // Every listener hears the event; one that throws is reported and stops no other.
   #emitLocally(event: string, payload: unknown): void {
     for (const handler of [...(this.listeners[event] ?? [])]) {
-      handler({ event, id: -1, payload });
+      try {
+        handler({ event, id: -1, payload });
+      } catch (error) {
+        reportError(error);
+      }
     }
   }
 }

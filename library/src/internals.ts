@@ -1,6 +1,6 @@
 // The bridge object the host's page scripts install (`__CORVANE_INTERNALS__`) as the library
 // sees it. Every function reads it when called, so the test doubles of the mocks namespace
-// can stand in for it.
+// can stand in front of it.
 
 export type InvokeArgs = Record<string, unknown> | number[] | ArrayBuffer | Uint8Array;
 
@@ -35,8 +35,26 @@ type PageGlobal = typeof globalThis & {
 
 export const pageGlobal = globalThis as PageGlobal;
 
+// The test doubles in use (mocks.ts). The bridge defines its members once and for all, so the
+// doubles are objects of their own that the library reads before the bridge's: `internals`
+// inherits every member it does not define from the bridge object.
+export const doubles: {
+  internals: Record<string, unknown> | null;
+  eventPlugin: EventPluginInternals | null;
+} = { internals: null, eventPlugin: null };
+
 export function internals(): Internals {
-  return pageGlobal.__CORVANE_INTERNALS__ as Internals;
+  return (doubles.internals ?? pageGlobal.__CORVANE_INTERNALS__) as Internals;
+}
+
+export function eventPluginInternals(): EventPluginInternals | undefined {
+  return doubles.eventPlugin ?? pageGlobal.__CORVANE_EVENT_PLUGIN_INTERNALS__;
+}
+
+// Reports an error that no caller can receive (a listener that threw, a clean-up the host
+// refused) without ending the work that met it.
+export function reportError(error: unknown): void {
+  console.error(error);
 }
 
 // Runs a call that hands the host callbacks (event handlers, channels); when the host refuses

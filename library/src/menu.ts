@@ -99,8 +99,19 @@ function iconValue(icon: MenuIcon | null | undefined): unknown {
   return typeof icon === 'string' ? icon : transformImage(icon);
 }
 
+function isAbout(item: unknown): item is { About: AboutMetadata | null } {
+  return typeof item === 'object' && item !== null && 'About' in item;
+}
+
+// The About item as the host takes it: its icon, like every other, as an image argument.
+function aboutValue({ About: metadata }: { About: AboutMetadata | null }): unknown {
+  if (!metadata || !('icon' in metadata)) return { About: metadata };
+  return { About: { ...metadata, icon: transformImage(metadata.icon) } };
+}
+
 // The options as the host takes them: an action becomes a channel's handler, icons become
-// image ids, existing nested items [rid, kind] and new nested items are prepared the same way.
+// image ids (the About item's too), existing nested items [rid, kind] and new nested items are
+// prepared the same way.
 // The channels made on the way are added to `channels`.
 function prepareOptions(
   options: Record<string, unknown>,
@@ -112,6 +123,7 @@ function prepareOptions(
     channels.push(prepared.handler as Channel<string>);
   }
   if ('icon' in prepared) prepared.icon = iconValue(prepared.icon as MenuIcon | null);
+  if (isAbout(prepared.item)) prepared.item = aboutValue(prepared.item);
   if (Array.isArray(prepared.items)) {
     prepared.items = prepared.items.map((entry) => entryValue(entry, channels));
   }

@@ -1,13 +1,18 @@
 // Test doubles for running a front end without the host: the bridge's calls answered by a
 // handler of the test, events served on the page, window labels and file addresses chosen
 // by the test. None of them talks to the host.
+//
+// The doubles never touch the bridge the host installed (its members cannot be redefined):
+// they live on an object of their own that the library reads first and that inherits the
+// rest from the bridge. In a page without the bridge, that object is published as the
+// bridge object, so the page sees the doubles where it would look for the bridge.
 
 import type { InvokeArgs, InvokeOptions } from './internals';
-import { pageGlobal } from './internals';
+import { doubles, pageGlobal } from './internals';
 
 type MockHandler = (cmd: string, args: InvokeArgs | undefined) => unknown;
 
-// The members the doubles define on the bridge object; clearMocks deletes them again.
+// The members the doubles define; clearMocks deletes them again.
 const MOCKED_MEMBERS = [
   'invoke',
   'transformCallback',
@@ -18,12 +23,20 @@ const MOCKED_MEMBERS = [
   'metadata',
 ] as const;
 
-type MockInternals = Record<string, unknown> & { plugins?: unknown };
+type MockInternals = Record<string, unknown>;
 
+// The object the doubles are defined on, made when the first is.
 function mockInternals(): MockInternals {
+  if (doubles.internals) return doubles.internals;
   const global = pageGlobal as unknown as Record<string, unknown>;
-  global.__CORVANE_INTERNALS__ ??= { plugins: {} };
-  return global.__CORVANE_INTERNALS__ as MockInternals;
+  const bridge = global.__CORVANE_INTERNALS__ as object | undefined;
+  if (bridge) {
+    doubles.internals = Object.create(bridge) as MockInternals;
+  } else {
+    doubles.internals = { plugins: {} };
+    global.__CORVANE_INTERNALS__ = doubles.internals;
+  }
+  return doubles.internals;
 }
 
 function define(target: object, name: string, value: unknown): void {
@@ -52,13 +65,12 @@ function installCallbacks(internals: MockInternals): Map<number, (data: unknown)
 function eventDoubles(callbacks: Map<number, (data: unknown) => unknown>): MockHandler {
   const listeners = new Map<string, Map<number, number>>();
   let nextEventId = 0;
-  const global = pageGlobal as unknown as Record<string, unknown>;
-  define(global, '__CORVANE_EVENT_PLUGIN_INTERNALS__', {
+  doubles.eventPlugin = {
     unregisterListener: (event: string, eventId: number) => {
       const handlerId = listeners.get(event)?.get(eventId);
       if (handlerId !== undefined) callbacks.delete(handlerId);
     },
-  });
+  };
   const handlers: Record<string, (args: Record<string, any>) => unknown> = {
     'plugin:event|listen': ({ event, handler }) => {
       const eventId = nextEventId++;
@@ -115,8 +127,12 @@ export function mockConvertFileSrc(osName: string): void {
   });
 }
 
+// Takes every double away: the library reads the bridge again.
 export function clearMocks(): void {
-  const internals = (pageGlobal as unknown as Record<string, unknown>).__CORVANE_INTERNALS__;
-  if (typeof internals !== 'object' || internals === null) return;
-  for (const name of MOCKED_MEMBERS) delete (internals as MockInternals)[name];
+  const mocked = doubles.internals;
+  if (mocked) {
+    for (const name of MOCKED_MEMBERS) delete mocked[name];
+  }
+  doubles.internals = null;
+  doubles.eventPlugin = null;
 }

@@ -66,6 +66,8 @@ export enum Effect {
   UnderWindowBackground = 'underWindowBackground',
   UnderPageBackground = 'underPageBackground',
   Mica = 'mica',
+  MicaDark = 'micaDark',
+  MicaLight = 'micaLight',
   Blur = 'blur',
   Acrylic = 'acrylic',
   Tabbed = 'tabbed',

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/image/image_resource.h"
 #include "commands/menu/menu_item.h"
 #include "commands/menu/menu_reader.h"
 #include "platform/headless/headless_window_system.h"
@@ -59,6 +60,12 @@ class MenuCommandsTest : public CommandTest {
     return resources.webview("main")->find_as<MenuItem>(made[0].get<ResourceId>());
   }
   HeadlessWindow& window(const char* label) { return *system.find(label); }
+  // The resource id of a new image in the caller's table, kept as given.
+  base::Json image_resource(std::vector<std::uint8_t> rgba, std::uint32_t width,
+                            std::uint32_t height) {
+    return resources.webview("main")->add(
+        std::make_shared<ImageResource>(webhost::RgbaImage{width, height, std::move(rgba)}));
+  }
 
   HeadlessWindowSystem system;
   std::unique_ptr<bridge::Plugin> plugin = make_plugin(menu_family(), services);
@@ -286,6 +293,14 @@ TEST_F(MenuCommandsTest, RefusalsLeaveEveryMenuAsItWas) {
   const std::string invalid_menu = "The resource id " + rid_of_menu + " is invalid.";
   const std::string invalid_item = "The resource id " + item[0].dump() + " is invalid.";
   const std::string args = "invalid args `items` for command `append`: ";
+  const std::string three_bytes =
+      "The length of the `rgba` argument (3) isn't divisible by 4, making it impossible to "
+      "interpret as 32bpp RGBA pixels.";
+  const std::string two_pixels_for_one =
+      "The specified dimensions (1x1) don't match the number of pixels supplied by the `rgba` "
+      "argument (2). For those dimensions, the expected pixel count is 1.";
+  const std::string short_icon = R"({"rgba":[1,2,3],"width":1,"height":1})";
+  const auto short_image = image_resource({1, 2, 3}, 1, 1);
   const std::vector<Refusal> cases = {
       {"items", with(item, "MenuItem"), "unexpected menu item kind",
        "a container command on an item"},
@@ -330,6 +345,20 @@ TEST_F(MenuCommandsTest, RefusalsLeaveEveryMenuAsItWas) {
       {"set_icon", with(icon, "Icon", R"(,"icon":{"foo":1})"),
        "invalid args `icon` for command `set_icon`: " + std::string(kNoIconForm),
        "an icon of no form"},
+      // Image icons pass the icon check, where once an icon that could not be drawn was
+      // answered ok and silently left out.
+      {"set_icon", with(icon, "Icon", R"(,"icon":)" + short_icon), three_bytes,
+       "an icon item's icon whose bytes are no whole pixels"},
+      {"append",
+       with(menu, "Menu",
+            R"(,"items":[{"text":"I","icon":{"rgba":[1,2,3,4,5,6,7,8],"width":1,"height":1}}])"),
+       two_pixels_for_one, "a new icon item's icon of the wrong size"},
+      {"set_icon", with(sub, "Submenu", R"(,"icon":)" + short_icon), three_bytes,
+       "a submenu's icon"},
+      {"append", with(menu, "Menu", R"(,"items":[{"item":{"About":{"icon":)" + short_icon + "}}}]"),
+       three_bytes, "the About item's icon"},
+      {"set_icon", with(icon, "Icon", R"(,"icon":)" + short_image.dump()), three_bytes,
+       "an image resource that cannot be an icon"},
       {"new", R"({"kind":"Bogus"})",
        "invalid args `kind` for command `new`: unknown variant `Bogus`, expected one of `Menu`, "
        "`MenuItem`, `Predefined`, `Submenu`, `Check`, `Icon`",

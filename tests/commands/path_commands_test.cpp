@@ -20,18 +20,24 @@ TEST(BaseDirectoryCodes, OnlyOneToTwentyThree) {
   struct Case {
     const char* json;
     std::string error;  // empty: read
+    const char* why;
   };
   const std::vector<Case> cases = {
-      {"1", ""},
-      {"23", ""},
-      {"0", "invalid value: 0, " + one_of},
-      {"24", "invalid value: 24, " + one_of},
-      {"-1", "invalid value: integer `-1`, expected u16"},
-      {"\"Home\"", "invalid type: string \"Home\", expected u16"},
+      {"1", "", "the first code"},
+      {"23", "", "the last code"},
+      {"0", "invalid value: 0, " + one_of, "just below"},
+      {"24", "invalid value: 24, " + one_of, "just above"},
+      {"70000", "invalid value: 70000, " + one_of,
+       "a code past 16 bits is out of range too, not a 16-bit integer fault"},
+      {"18446744073709551615", "invalid value: 18446744073709551615, " + one_of,
+       "the largest integer"},
+      {"-1", "invalid value: -1, " + one_of, "a negative code"},
+      {"1.5", "invalid type: floating point `1.5`, expected u16", "not an integer"},
+      {"\"Home\"", "invalid type: string \"Home\", expected u16", "a name is no code"},
   };
   for (const auto& c : cases) {
     auto read = path::read_base_directory(base::Json::parse(c.json));
-    EXPECT_EQ(read ? "" : read.message(), c.error) << c.json;
+    EXPECT_EQ(read ? "" : read.message(), c.error) << c.why;
   }
 }
 

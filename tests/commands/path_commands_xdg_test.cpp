@@ -9,7 +9,9 @@
 
 #include "base/process_paths.h"
 #include "commands/path/path_commands.h"
+#include "commands/path/xdg_folders.h"
 #include "tests/commands/command_fixture.h"
+#include "webhost/downloads.h"
 
 namespace commands {
 namespace {
@@ -69,7 +71,8 @@ TEST_F(PathCommandsTest, ResolveDirectoryFollowsTheXdgRules) {
   };
   const std::vector<Case> cases = {
       {R"({"directory":1})", quoted(home / "Tunes"), "a user folder"},
-      {R"({"directory":6})", "error: unknown path", "a user folder the file does not name"},
+      {R"({"directory":6})", quoted(home / "Documents"),
+       "a user folder the file does not name has its usual name in the home folder"},
       {R"({"directory":14})", quoted(home / ".local/share/com.velmora.desktop"),
        "a relative XDG_DATA_HOME is ignored"},
       {R"({"directory":16})", quoted(home / "cache/com.velmora.desktop"), "XDG_CACHE_HOME"},
@@ -98,6 +101,64 @@ TEST_F(PathCommandsTest, AHomeFolderThatIsNotUtf8IsAnsweredWithReplacementCharac
   ::setenv("HOME", (home.string() + "/caf\xe9").c_str(), 1);
   EXPECT_EQ(run("resolve_directory", R"({"directory":21})"),
             "\"" + home.string() + "/caf\xEF\xBF\xBD\"");
+}
+
+TEST_F(PathCommandsTest, PathsFromTheSystemAreValidTextWithReplacementCharacters) {
+  // Folder names are bytes; answers, comparisons and messages need text, so every path taken
+  // from the system is made text where it is taken, not only when the answer is written.
+  const std::string bad = "caf\xe9";
+  const std::string replaced = "caf\xEF\xBF\xBD";
+  const auto odd = home / bad;
+  std::filesystem::create_directories(odd / ".config");
+  std::ofstream(odd / ".config" / "user-dirs.dirs") << "XDG_MUSIC_DIR=\"$HOME/" << bad << "\"\n";
+  ::setenv("HOME", odd.c_str(), 1);
+  ::setenv("XDG_CACHE_HOME", (home / bad / "cache").c_str(), 1);
+  ::setenv("TMPDIR", (home / bad / "tmp").c_str(), 1);
+  const std::string text_home = home.string() + "/" + replaced;
+
+  struct Case {
+    std::string_view key;
+    std::string folder;
+    const char* why;
+  };
+  const std::vector<Case> cases = {
+      {"HOME", text_home, "the home folder"},
+      {"XDG_CACHE_HOME", text_home + "/cache", "an XDG variable"},
+      {"XDG_STATE_HOME", text_home + "/.local/state", "a default below the home folder"},
+      {"XDG_MUSIC_DIR", text_home + "/" + replaced, "a folder user-dirs.dirs records"},
+      {"XDG_VIDEOS_DIR", text_home + "/Videos", "a user folder's usual name"},
+      {path::kTemporaryDirectory, text_home + "/tmp", "TMPDIR"},
+  };
+  const path::XdgFolders folders;
+  for (const auto& c : cases) EXPECT_EQ(folders.folder(c.key), c.folder) << c.why;
+
+  const auto before = std::filesystem::current_path();
+  std::filesystem::current_path(odd);
+  const auto current = base::current_directory();
+  std::filesystem::current_path(before);
+  ASSERT_TRUE(current) << current.message();
+  EXPECT_EQ(*current, text_home) << "the current directory";
+}
+
+TEST_F(PathCommandsTest, UserFoldersFollowTheDownloadsRuleWhereTheDesktopRecordsNone) {
+  // Without user-dirs.dirs the named folders used to be "unknown path" while downloads went
+  // to ~/Downloads: both follow one rule now.
+  const auto answer_for = [&](int code) {
+    return run("resolve_directory", "{\"directory\":" + std::to_string(code) + "}");
+  };
+  EXPECT_EQ(answer_for(7), quoted(webhost::download_folder("", home.string())));
+  struct Case {
+    int code;
+    const char* name;
+  };
+  const std::vector<Case> cases = {
+      {1, "Music"},  {6, "Documents"}, {7, "Downloads"}, {8, "Pictures"},
+      {9, "Public"}, {10, "Videos"},   {18, "Desktop"},  {23, "Templates"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(answer_for(c.code), quoted(home / c.name)) << c.name;
+
+  std::ofstream(home / ".config" / "user-dirs.dirs") << "XDG_DOWNLOAD_DIR=\"$HOME/\"\n";
+  EXPECT_EQ(answer_for(7), quoted(home / "Downloads")) << "the home folder means there is none";
 }
 
 TEST_F(PathCommandsTest, LexicalCommandsAnswerInThisPlatformsRules) {

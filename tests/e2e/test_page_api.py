@@ -15,6 +15,8 @@ CLOSE_GRANTS = {"capabilities": [{"identifier": "page-api-close", "windows": ["m
                                   "local": True,
                                   "permissions": ["core:event:default", {"commands": [
                                       "plugin:window|destroy", "plugin:window|title"]}]}]}
+PATH_GRANTS = {"capabilities": [{"identifier": "page-api-path", "windows": ["main"],
+                                 "local": True, "permissions": ["core:path:default"]}]}
 QUEUES = itertools.count()
 # The program itself, built with its front end at /desktop/production.html on this port.
 LOOPBACK = os.environ.get("VELMORA_LOOPBACK_BINARY", "")
@@ -57,6 +59,42 @@ class PageApiTest(HostTestCase):
         self.assertEqual(title, "Renamed by the library")
         self.assertEqual(seen["emitted"], {"ok": True, "value": None})
         self.assertEqual(seen["heard"], {"event": "library-note", "payload": {"n": 1}})
+
+    def test_the_mocks_serve_a_page_with_the_bridge_installed(self):
+        context = context_for(self.server, "page-api-mocks.html")
+        count = self.server.count("page-api-mocks") + 1
+        with temporary_folder() as data_home, HostRun(context, data_home) as host:
+            seen = self.server.wait_report("page-api-mocks", count=count)
+            title = xsession.window_title(host.window)
+            self.assertEqual(host.close(), 0, host.stderr())
+        # The doubles once threw here: the bridge's members cannot be redefined.
+        self.assertEqual(seen.get("mocked"), {
+            "label": "mocked",
+            "fileSrc": "http://asset.localhost/a%20b",
+            "setTitle": {"ok": True, "value": "answered on the page"},
+            "heard": [1],
+            "handled": ["plugin:window|set_title"],
+        }, seen)
+        # Cleared, the calls reach the host again, whose grants refuse them.
+        self.assertEqual(seen["cleared"], {
+            "label": "main",
+            "setTitle": {"ok": False, "error": ACL.format("plugin:window|set_title")}})
+        self.assertEqual(title, "Velmora")
+
+    def test_a_home_folder_whose_name_is_not_utf8_is_answered_as_text(self):
+        context = context_for(self.server, "page-api-home.html")
+        context.update(PATH_GRANTS)
+        count = self.server.count("page-api-home") + 1
+        # "caf" and the Latin-1 byte of "é": no UTF-8 sequence.
+        with temporary_folder(prefix=os.fsdecode(b"velmora-caf\xe9-")) as home, \
+                temporary_folder() as data_home, HostRun(context, data_home, home=home) as host:
+            seen = self.server.wait_report("page-api-home", count=count)
+            self.assertTrue(host.alive(), host.stderr())
+            self.assertEqual(host.close(), 0, host.stderr())
+        text = os.fsencode(home).decode("utf-8", errors="replace")
+        self.assertIn("\ufffd", text)
+        self.assertEqual(seen, {"home": {"ok": True, "value": text},
+                                "music": {"ok": True, "value": text + "/Music"}})
 
     @unittest.skipUnless(SHELL_CHILD, "VELMORA_SHELL_CHILD names the test program")
     def test_a_shell_command_streams_its_output_through_a_channel(self):

@@ -171,6 +171,88 @@ for (const [name, call, commands] of refusedWithCallbacks) {
   });
 }
 
+test('once() reports a refused unlisten instead of leaving its rejection unhandled', async () => {
+  const refusal = 'Command plugin:event|unlisten not allowed by ACL';
+  const { api, page } = hostedApi({ answers: {
+    'plugin:event|listen': 5, 'plugin:event|unlisten': { reject: refusal } } });
+  const unhandled = [];
+  const onUnhandled = (reason) => unhandled.push(reason);
+  process.on('unhandledRejection', onUnhandled);
+  try {
+    const heard = [];
+    await api.event.once('ping', (event) => heard.push(event.payload));
+    registerAsHost(page, 'ping', 5, JSON.parse(page.requests[0].init.body).handler);
+    page.run(`window.__internal_unstable_listeners_function_id__({ event: 'ping', payload: 1 }, [5])`);
+    await settle();
+    await settle();
+    assert.deepEqual(heard, [1]);
+    assert.deepEqual(unhandled, []);
+    assert.deepEqual(page.errors, [[refusal]]);
+  } finally {
+    process.off('unhandledRejection', onUnhandled);
+  }
+});
+
+test('onDragDropEvent: one refused listen unlistens the other three and is the answer', async () => {
+  const { api } = mockedApi();
+  const listened = {};
+  const unlistened = {};
+  let nextId = 10;
+  api.mocks.mockIPC((cmd, args) => {
+    if (cmd === 'plugin:event|unlisten') unlistened[args.event] = args.eventId;
+    if (cmd !== 'plugin:event|listen') return null;
+    if (args.event === 'corvane://drag-over') throw 'refused';
+    listened[args.event] = nextId++;
+    return listened[args.event];
+  });
+  await assert.rejects(api.window.getCurrentWindow().onDragDropEvent(() => {}),
+    (error) => error === 'refused');
+  await settle();
+  assert.equal(Object.keys(listened).length, 3);
+  assert.deepEqual(unlistened, listened);
+});
+
+test('a created listener that throws is reported and the creation is no error', async () => {
+  const { api, page } = hostedApi({ answers: { 'plugin:window|create': null } });
+  const win = new api.window.Window('w2', {});
+  const seen = [];
+  await win.listen('corvane://created', () => { throw new Error('listener broke'); });
+  await win.listen('corvane://created', () => seen.push('created'));
+  await win.listen('corvane://error', (event) => seen.push(['error', event.payload]));
+  await settle();
+  await settle();
+  assert.deepEqual(seen, ['created'], 'the other listener heard it, and no error was raised');
+  assert.deepEqual(page.errors.map(([error]) => error.message), ['listener broke']);
+});
+
+test('the mocks work in a page with the bridge installed and leave the bridge as it is', async () => {
+  const { api, calls, page, context } = hostedApi();
+  const bridge = context.__CORVANE_INTERNALS__;
+  const bridgeInvoke = Object.getOwnPropertyDescriptor(bridge, 'invoke');
+  assert.equal(bridgeInvoke.configurable, false, 'the bridge cannot be redefined');
+  const handled = [];
+  api.mocks.mockWindows('other');
+  api.mocks.mockConvertFileSrc('windows');
+  api.mocks.mockIPC((cmd) => { handled.push(cmd); return 'mocked'; }, { shouldMockEvents: true });
+  assert.equal(api.window.getCurrentWindow().label, 'other');
+  assert.equal(api.core.convertFileSrc('a b'), 'http://asset.localhost/a%20b');
+  assert.equal(await api.core.invoke('plugin:x|y'), 'mocked');
+  const heard = [];
+  await api.event.once('ping', (event) => heard.push(event.payload));
+  await api.event.emit('ping', 1);
+  await api.event.emit('ping', 2);
+  assert.deepEqual(heard, [1], 'events served on the page');
+  assert.deepEqual(handled, ['plugin:x|y']);
+  assert.deepEqual(calls, [], 'nothing reached the host');
+  assert.equal(bridge.invoke, bridgeInvoke.value);
+
+  api.mocks.clearMocks();
+  assert.equal(api.window.getCurrentWindow().label, page.expected.windowLabel);
+  assert.equal(api.core.convertFileSrc('a b'), `${page.expected.assetOrigin}/a%20b`);
+  await api.core.invoke('plugin:x|z');
+  assert.deepEqual(calls.map((call) => call.cmd), ['plugin:x|z'], 'calls reach the host again');
+});
+
 test('once() with the test doubles serving events', async () => {
   const { api } = mockedApi({ shouldMockEvents: true });
   const heard = [];

@@ -33,6 +33,8 @@ TEST(ColorTest, ReadsEveryAcceptedForm) {
       {R"({"red": 1, "green": 2, "blue": 3})", {1, 2, 3, 255}},
       {R"({"alpha": 0, "blue": 3, "green": 2, "red": 1})", {1, 2, 3, 0}},
       {R"({"red": 1, "green": 2, "blue": 3, "note": "ignored"})", {1, 2, 3, 255}},
+      // alpha is optional: null leaves it out like an absent key, where it was once refused
+      {R"({"red": 1, "green": 2, "blue": 3, "alpha": null})", {1, 2, 3, 255}},
   };
   for (const auto& [json, color] : cases) {
     auto read = read_color(base::Json::parse(json));
@@ -73,7 +75,7 @@ TEST(ColorTest, RefusesOtherFormsWithTheirTexts) {
       {R"({"red": 300, "green": 2, "blue": 3})", "invalid value: integer `300`, expected u8"},
       {R"({"red": 1, "green": -2, "blue": 3})", "invalid value: integer `-2`, expected u8"},
       {R"({"red": 1, "green": 2, "blue": "3"})", "invalid type: string \"3\", expected u8"},
-      {R"({"red": 1, "green": 2, "blue": 3, "alpha": null})", "invalid type: null, expected u8"},
+      {R"({"red": null, "green": 2, "blue": 3})", "invalid type: null, expected u8"},
       // nothing else
       {"null", kNoForm},
       {"true", kNoForm},
