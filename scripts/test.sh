@@ -41,11 +41,9 @@ trap summary EXIT
 
 step "setup" bash scripts/setup.sh
 # Repeated runs on one machine reuse compiled objects, and so does the package build inside
-# the test run: paths are hashed relative to the checkout, wherever it is. Sources that use a
-# precompiled header are cached too, which needs ccache to leave its time checks aside.
+# the test run: paths are hashed relative to the checkout, wherever it is.
 export CMAKE_CXX_COMPILER_LAUNCHER=ccache CMAKE_C_COMPILER_LAUNCHER=ccache
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
-export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 
 configure_normal() {
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON >/dev/null

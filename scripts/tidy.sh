@@ -14,33 +14,19 @@ checked=$(mktemp -d)
 trap 'rm -rf "$checked"' EXIT
 # The product's and the tests' sources that this build compiles (another platform's files,
 # such as *_win32.cpp, have no compile command here), each with one compile command, written
-# as the database clang-tidy reads. The commands lose the build's precompiled header: clang
-# cannot read the compiler's, and each source is checked with only the includes it writes.
+# as the database clang-tidy reads.
 git ls-files 'app/*.cpp' 'base/*.cpp' 'bridge/*.cpp' 'commands/*.cpp' 'platform/*.cpp' \
   'shell/*.cpp' 'src/*.cpp' 'tests/*.cpp' 'webhost/*.cpp' >"$checked/sources"
 python3 - "$build/compile_commands.json" "$checked" <<'EOF'
-import json, os, shlex, sys
+import json, os, sys
 database, checked = sys.argv[1], sys.argv[2]
 sources = set(open(os.path.join(checked, "sources")).read().split())
-
-def without_precompiled_header(command):
-    words, kept = shlex.split(command), []
-    for word in words:
-        if kept and kept[-1] == "-include" and word.endswith("cmake_pch.hxx"):
-            kept.pop()
-        elif word != "-Winvalid-pch":
-            kept.append(word)
-    return shlex.join(kept)
-
 first = {}
 for entry in json.load(open(database)):
     path = os.path.relpath(os.path.join(entry["directory"], entry["file"]))
-    if path in sources and path not in first:
-        entry["command"] = without_precompiled_header(entry["command"])
-        first[path] = entry
+    if path in sources:
+        first.setdefault(path, entry)
 json.dump(list(first.values()), open(os.path.join(checked, "compile_commands.json"), "w"))
 open(os.path.join(checked, "files"), "w").write("\n".join(sorted(first)) + "\n")
 EOF
-# The compile commands are the compiler's: warning options clang does not know are passed over.
-xargs -P "$(nproc)" -n 1 clang-tidy -p "$checked" --quiet \
-  --extra-arg=-Wno-unknown-warning-option <"$checked/files"
+xargs -P "$(nproc)" -n 1 clang-tidy -p "$checked" --quiet <"$checked/files"
