@@ -234,8 +234,7 @@ constexpr CommandDef kCommands[] = {
     command<act<&show<false>, F::Visibility>, kLabelArgs>("webview_hide"),
     command<webview_close, kLabelArgs>("webview_close"),
     command<reparent, kReparentArgs>("reparent"),
-    command<act<&clear_browsing_data, F::ClearBrowsingData>, kLabelArgs>(
-        "clear_all_browsing_data"),
+    command<act<&clear_browsing_data, F::ClearBrowsingData>, kLabelArgs>("clear_all_browsing_data"),
     command<print, kLabelArgs>("print"),
     command<create_webview_window, kCreateWindowArgs>("create_webview_window"),
     {"create_webview", &run_create_webview},

@@ -176,7 +176,8 @@ TEST_F(WebviewCommandsTest, AZoomTheWebviewRefusesIsWrittenAndChangesNothing) {
   const std::size_t before = changes();
   for (const auto& c : cases) {
     testing::internal::CaptureStderr();
-    const auto answer = run("set_webview_zoom", (std::string(R"({"value":)") + c.value + "}").c_str());
+    const auto answer =
+        run("set_webview_zoom", (std::string(R"({"value":)") + c.value + "}").c_str());
     const std::string written = testing::internal::GetCapturedStderr();
     EXPECT_EQ(answer.ok_text(), "null") << c.value;
     EXPECT_EQ(written, std::string(c.line) + "\n") << c.value;

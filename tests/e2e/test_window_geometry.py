@@ -7,6 +7,7 @@ import subprocess
 import unittest
 
 from harness import HostRun, HostTestCase, context_for, temporary_folder, wait_for, xsession
+from test_menus import visible_windows
 from test_window_commands import Page
 
 COMMANDS = [
@@ -23,12 +24,6 @@ COMMANDS = [
 def grants():
     return {"capabilities": [{"identifier": "geometry", "windows": ["*"], "local": True,
                               "permissions": [{"commands": COMMANDS}]}]}
-
-
-def visible_windows(pid):
-    found = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(pid),
-                            "--name", ""], capture_output=True, text=True)
-    return {int(window) for window in found.stdout.split()}
 
 
 def theme_variant(window):
@@ -128,7 +123,8 @@ class WindowGeometry(HostTestCase):
         page.ok("plugin:window|set_theme", value=None)
         self.assertFalse(self.server.wait_report(scheme, count=3), "the system's light again")
         self.assertEqual(page.ok("plugin:window|theme"), "light")
-        wait_for(lambda: theme_variant(host.window) == "light", "the light frame")
+        # GTK itself takes the variant away when the dark preference goes: light is the default.
+        wait_for(lambda: theme_variant(host.window) in (None, "light"), "the light frame")
         self.assertEqual(host.close(), 0, host.stderr())
 
     def test_refusals_are_told_a_grab_to_the_page_a_zoom_to_standard_error(self):
