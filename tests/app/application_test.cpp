@@ -324,12 +324,14 @@ TEST(Application, AnEndingWebviewLeavesANewerOneWithItsLabelAlone) {
 
     // The close handed over above runs first, then this.
     windows.post([&, newer] {
-      EXPECT_EQ(windows.find("main")->webviews().size(), 2u) << "the older panel has ended";
-      EXPECT_EQ(application.registry().find_webview("panel"), newer);
+      const std::size_t held = windows.find("main")->webviews().size();
+      const webhost::Webview* registered = application.registry().find_webview("panel");
       auto slot = application.bridge().find_slot("panel");
-      ASSERT_NE(slot, nullptr);
-      EXPECT_TRUE(slot->evaluate_script("still()").ok()) << "the newer panel's slot is attached";
+      const bool attached = slot && slot->evaluate_script("still()").ok();
       windows.find("main")->destroy();
+      EXPECT_EQ(held, 2u) << "the older panel has ended";
+      EXPECT_EQ(registered, newer);
+      EXPECT_TRUE(attached) << "the newer panel's slot is still attached";
     });
   });
   EXPECT_EQ(application.run(), 0);
