@@ -103,14 +103,23 @@ base::Status Application::open_window(const webhost::WindowAttributes& attribute
   auto window = windows_->create_window(attributes, context_.default_icon);
   if (!window) return window.error();
   registry_.add_window(**window);
+  if (with_webview) {
+    if (auto attached = attach_webview(**window, attributes, std::nullopt); !attached) {
+      // A window whose web view could not be made is not left behind. It was never
+      // announced, so its end is not either: out of the registry, its events go nowhere.
+      registry_.remove_window(attributes.label);
+      (*window)->destroy();
+      return attached;
+    }
+  }
   menus_->window_opened(attributes.label);
-  (void)bridge_->events().emit(std::string(bridge::event_names::kWindowCreated),
-                               bridge::label_payload(attributes.label));
-  if (!with_webview) return {};
-  auto attached = attach_webview(**window, attributes, std::nullopt);
-  // A window whose web view could not be made is not left behind.
-  if (!attached) (*window)->destroy();
-  return attached;
+  announce(bridge::event_names::kWindowCreated, attributes.label);
+  if (with_webview) announce(bridge::event_names::kWebviewCreated, attributes.label);
+  return {};
+}
+
+void Application::announce(std::string_view event, const std::string& label) {
+  (void)bridge_->events().emit(std::string(event), bridge::label_payload(label));
 }
 
 base::Status Application::open_webview(const std::string& window_label,
@@ -118,16 +127,23 @@ base::Status Application::open_webview(const std::string& window_label,
                                        const webhost::WebviewBounds& bounds) {
   webhost::Window* window = registry_.find_window(window_label);
   if (window == nullptr) return base::fail("window not found");
-  return attach_webview(*window, attributes, bounds);
+  if (auto attached = attach_webview(*window, attributes, bounds); !attached) return attached;
+  announce(bridge::event_names::kWebviewCreated, attributes.label);
+  return {};
 }
 
-// Makes the web view with the bridge's slot, transports, page scripts and hooks, registers
-// it and announces it. Without bounds it is the window's own web view, filling it.
+// Makes the web view with the bridge's slot, transports, page scripts and hooks and
+// registers it; the caller announces it. Without bounds it is the window's own web view,
+// filling it.
 base::Status Application::attach_webview(webhost::Window& window,
                                          const webhost::WindowAttributes& attributes,
                                          std::optional<webhost::WebviewBounds> bounds) {
   const std::string& label = attributes.label;
   const std::string& window_label = window.label();
+  // A web view the page closed by this label may still be ending: what was kept for it under
+  // the label goes now, before the new one's.
+  bridge_->close_slot(label);
+  resources_.release_webview(label);
   auto slot = bridge_->open_slot({window_label, label, webview_scheme_names(extra_schemes_)});
   const bridge::ScriptSettings script_settings{webhost::host_profile(), invoke_key_,
                                                attributes.use_https_scheme,
@@ -159,8 +175,6 @@ base::Status Application::attach_webview(webhost::Window& window,
   registry_.add_webview(window_label, **webview, !bounds.has_value());
   slot->attach(*webview);
   bridge_->events().attach_webview(slot);
-  (void)bridge_->events().emit(std::string(bridge::event_names::kWebviewCreated),
-                               bridge::label_payload(label));
   return {};
 }
 
@@ -176,6 +190,8 @@ base::Status Application::move_webview(const std::string& label, const std::stri
 }
 
 bool Application::on_window_event(const webhost::WindowEvent& event) {
+  // A window not (or no longer) in the registry was never announced.
+  if (registry_.find_window(event.label) == nullptr) return false;
   const bool keep_open = raise_window_event(bridge_->events(), event);
   if (event.kind == webhost::WindowEvent::Kind::Destroyed) {
     registry_.remove_window(event.label);
@@ -185,10 +201,12 @@ bool Application::on_window_event(const webhost::WindowEvent& event) {
   return keep_open;
 }
 
-void Application::on_webview_destroyed(const std::string& label) {
-  registry_.remove_webview(label);
-  bridge_->close_slot(label);
-  resources_.release_webview(label);
+// The slot and resources kept under the label are the ended web view's only while no newer
+// web view has taken the label.
+void Application::on_webview_destroyed(const webhost::Webview& webview) {
+  if (!registry_.remove_ended_webview(webview)) return;
+  bridge_->close_slot(webview.label());
+  resources_.release_webview(webview.label());
 }
 
 void Application::on_drag_drop(const std::string& label, const webhost::DragDropEvent& event) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <thread>
 
 #include "app/bridge_host.h"
@@ -48,7 +49,7 @@ class Application final : public webhost::LoopHandler, public commands::WindowHo
   // Loop events. Failing to open the configured windows is fatal.
   void on_ready() override;
   bool on_window_event(const webhost::WindowEvent& event) override;
-  void on_webview_destroyed(const std::string& label) override;
+  void on_webview_destroyed(const webhost::Webview& webview) override;
   // Tells the plugins, stops and joins the task pool, detaches every web view slot and closes
   // every resource, in that order, while the windows still exist; the window system destroys
   // them afterwards.
@@ -70,6 +71,8 @@ class Application final : public webhost::LoopHandler, public commands::WindowHo
   base::Status attach_webview(webhost::Window& window, const webhost::WindowAttributes& attributes,
                               std::optional<webhost::WebviewBounds> bounds);
   std::vector<webhost::PageScript> plugin_scripts() const;
+  // Emits a created event with the label to every listener.
+  void announce(std::string_view event, const std::string& label);
   void on_drag_drop(const std::string& label, const webhost::DragDropEvent& event);
   void on_page_load(const std::string& label, webhost::PageLoadEvent event);
 

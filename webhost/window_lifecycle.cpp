@@ -26,8 +26,8 @@ bool WindowLifecycle::report(const WindowEvent& event) {
   return running_ && handler_->on_window_event(event);
 }
 
-void WindowLifecycle::report_webview_destroyed(const std::string& label) {
-  if (running_) handler_->on_webview_destroyed(label);
+void WindowLifecycle::report_webview_destroyed(const Webview& webview) {
+  if (running_) handler_->on_webview_destroyed(webview);
 }
 
 void WindowLifecycle::window_gone(const Window* window) {

@@ -33,7 +33,7 @@ class WindowLifecycle : public WindowSystem {
   // is passed before the loop runs or after it has ended.
   bool report(const WindowEvent& event);
   // Passes on that a web view is about to be freed, while the loop runs.
-  void report_webview_destroyed(const std::string& label);
+  void report_webview_destroyed(const Webview& webview);
   // Frees a window whose destruction has been reported. When it was the last one, the
   // application is asked whether to exit, and unless it keeps the loop running the loop ends.
   void window_gone(const Window* window);
@@ -125,7 +125,7 @@ class LifecycleWindow : public Window {
     return event;
   }
   // A web view leaves for good: its end is reported before it is freed.
-  virtual void end_webview(View& webview) { lifecycle_.report_webview_destroyed(webview.label()); }
+  virtual void end_webview(View& webview) { lifecycle_.report_webview_destroyed(webview); }
   // Moves a web view of another window into this one natively; a failure leaves it there.
   virtual base::Status take_in(View& webview) {
     (void)webview;

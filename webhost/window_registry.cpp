@@ -33,6 +33,14 @@ void WindowRegistry::remove_webview(std::string_view label) {
   if (auto found = webviews_.find(label); found != webviews_.end()) webviews_.erase(found);
 }
 
+bool WindowRegistry::remove_ended_webview(const Webview& webview) {
+  auto found = webviews_.find(webview.label());
+  if (found == webviews_.end()) return true;
+  if (found->second.webview != &webview) return false;
+  webviews_.erase(found);
+  return true;
+}
+
 Window* WindowRegistry::find_window(std::string_view label) const {
   auto found = windows_.find(label);
   return found == windows_.end() ? nullptr : found->second;

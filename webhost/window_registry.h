@@ -24,6 +24,11 @@ class WindowRegistry {
   // Forgets the window and every web view it holds.
   void remove_window(std::string_view label);
   void remove_webview(std::string_view label);
+  // Forgets `webview`, which is ending, unless its label already names a newer web view (one
+  // closed by label leaves the table before it ends, and its label may be taken again).
+  // Answers whether the label is now free of any web view, so that what the application
+  // keeps under the label belongs to the ended one.
+  bool remove_ended_webview(const Webview& webview);
 
   Window* find_window(std::string_view label) const;
   Webview* find_webview(std::string_view label) const;

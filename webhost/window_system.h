@@ -97,8 +97,9 @@ class LoopHandler {
   virtual void on_ready() = 0;
   // A window event. For CloseRequested, returning true keeps the window open.
   virtual bool on_window_event(const WindowEvent&) { return false; }
-  // A web view is about to be freed; the pointer must not be used after this returns.
-  virtual void on_webview_destroyed(const std::string& /*label*/) {}
+  // A web view is about to be freed; the pointer must not be used after this returns. The
+  // web view itself is named, not only its label: a newer web view may already carry it.
+  virtual void on_webview_destroyed(const Webview& /*webview*/) {}
   // The last window is gone. Returning true keeps the loop running.
   virtual bool on_exit_requested() { return false; }
   // The loop is about to end: tear down windows and tell plugins.

@@ -24,9 +24,11 @@ webhost::MenuEntry::Type entry_type(ItemKind kind) {
   return webhost::MenuEntry::Type::Item;
 }
 
-std::vector<webhost::MenuEntry> entries_of(const MenuItem& container, const ActivationBinder& bind);
+std::vector<webhost::MenuEntry> entries_of(const MenuItem& container, const ActivationBinder& bind,
+                                           std::size_t& budget);
 
-webhost::MenuEntry entry_of(const std::shared_ptr<MenuItem>& item, const ActivationBinder& bind) {
+webhost::MenuEntry entry_of(const std::shared_ptr<MenuItem>& item, const ActivationBinder& bind,
+                            std::size_t& budget) {
   webhost::MenuEntry entry;
   entry.type = entry_type(item->item_kind);
   entry.text = item->text;
@@ -37,18 +39,24 @@ webhost::MenuEntry entry_of(const std::shared_ptr<MenuItem>& item, const Activat
   entry.action = item->action;
   entry.about = item->about;
   if (item->is_container()) {
-    entry.children = entries_of(*item, bind);
+    entry.children = entries_of(*item, bind, budget);
   } else if (item->item_kind != ItemKind::Predefined) {
     entry.activate = bind(item);
   }
   return entry;
 }
 
-std::vector<webhost::MenuEntry> entries_of(const MenuItem& container,
-                                           const ActivationBinder& bind) {
+// Expands the children depth first while the budget of entries lasts. One object may sit in
+// several containers, so a chain of submenus that each hold the one below twice doubles at
+// every level; what lies past the budget is left out.
+std::vector<webhost::MenuEntry> entries_of(const MenuItem& container, const ActivationBinder& bind,
+                                           std::size_t& budget) {
   std::vector<webhost::MenuEntry> entries;
-  entries.reserve(container.children.size());
-  for (const auto& child : container.children) entries.push_back(entry_of(child, bind));
+  for (const auto& child : container.children) {
+    if (budget == 0) break;
+    --budget;
+    entries.push_back(entry_of(child, bind, budget));
+  }
   return entries;
 }
 
@@ -71,7 +79,8 @@ std::string next_menu_id() {
 }
 
 webhost::MenuModel to_model(const MenuItem& item, const ActivationBinder& bind) {
-  return {entries_of(item, bind)};
+  std::size_t budget = kMaxMenuEntries;
+  return {entries_of(item, bind, budget)};
 }
 
 }  // namespace commands

@@ -53,7 +53,10 @@ struct MenuItem final : Resource {
 std::string next_menu_id();
 
 // What a window shows for `item`, a container. `bind` gives each item that reports
-// activations (plain, check and icon items) the function its entry calls when activated.
+// activations (plain, check and icon items) the function its entry calls when activated. At
+// most kMaxMenuEntries entries are made, in menu order, submenus' entries included; the rest
+// is left out.
+inline constexpr std::size_t kMaxMenuEntries = 10000;
 using ActivationBinder = std::function<std::function<void()>(const std::shared_ptr<MenuItem>&)>;
 webhost::MenuModel to_model(const MenuItem& item, const ActivationBinder& bind);
 

@@ -10,6 +10,7 @@
 #include "commands/window/window_creation.h"
 #include "webhost/color.h"
 #include "webhost/json_decode.h"
+#include "webhost/webview_failures.h"
 
 namespace commands {
 
@@ -17,6 +18,7 @@ namespace {
 
 using webhost::Webview;
 using webhost::WebviewChange;
+using F = webhost::WebviewFailure;
 
 struct ReparentArgs {
   std::optional<std::string> label;
@@ -77,13 +79,21 @@ base::Json size_of(const webhost::WebviewState& state) {
 }
 
 // ---------------------------------------------------------------------------
-// Changes
+// Changes: a change the web view refuses is not the page's failure. The command answers null
+// and the refusal is written as the change's line.
 
-template <class Value, auto Build>
+base::Status hand_over(Webview& webview, const WebviewChange& change, F failure) {
+  if (auto applied = webview.apply(change); !applied) {
+    webhost::write_webview_failure(failure, applied.message());
+  }
+  return {};
+}
+
+template <class Value, auto Build, F Failure>
 base::Status set(Call& call, const ValueArgs<Value>& args) {
   auto webview = target_webview(call, args.label);
   if (!webview) return webview.error();
-  return (*webview)->apply(Build(args.value, scale_of(call, (*webview)->label())));
+  return hand_over(**webview, Build(args.value, scale_of(call, (*webview)->label())), Failure);
 }
 
 template <auto Member, class Value>
@@ -105,34 +115,36 @@ WebviewChange set_size(const SizeValue& size, double scale) {
   return change;
 }
 
-template <auto Build>
+template <auto Make, F Failure>
 base::Status act(Call& call, const LabelArgs& args) {
   auto webview = target_webview(call, args.label);
   if (!webview) return webview.error();
-  return Build(**webview);
+  return hand_over(**webview, Make(), Failure);
 }
 
-base::Status focus(Webview& webview) {
+WebviewChange focus() {
   WebviewChange change;
   change.focus = true;
-  return webview.apply(change);
+  return change;
 }
 
 template <bool Visible>
-base::Status show(Webview& webview) {
+WebviewChange show() {
   WebviewChange change;
   change.visible = Visible;
-  return webview.apply(change);
+  return change;
 }
 
-base::Status clear_browsing_data(Webview& webview) {
+WebviewChange clear_browsing_data() {
   WebviewChange change;
   change.clear_browsing_data = true;
-  return webview.apply(change);
+  return change;
 }
 
-base::Status print(Webview& webview) {
-  webview.evaluate_script("window.print()");
+base::Status print(Call& call, const LabelArgs& args) {
+  auto webview = target_webview(call, args.label);
+  if (!webview) return webview.error();
+  (*webview)->evaluate_script("window.print()");
   return {};
 }
 
@@ -159,7 +171,10 @@ base::Status reparent(Call& call, const ReparentArgs& args) {
   if (target == nullptr) return base::fail(std::string(kWindowNotFound));
   const std::string label = (*webview)->label();
   if (windows.made_with_window(label)) return base::fail(std::string(kCannotReparent));
-  return call.services().host.move_webview(label, args.window);
+  if (auto moved = call.services().host.move_webview(label, args.window); !moved) {
+    webhost::write_webview_failure(F::Reparent, moved.message());
+  }
+  return {};
 }
 
 base::Status create_webview_window(Call& call, const CreateWindowArgs& args) {
@@ -203,22 +218,24 @@ constexpr CommandDef kCommands[] = {
     command<get_all_webviews>("get_all_webviews", InDefaultSet::Yes),
     command<query<&position_of>, kLabelArgs>("webview_position", InDefaultSet::Yes),
     command<query<&size_of>, kLabelArgs>("webview_size", InDefaultSet::Yes),
-    command<set<PositionValue, &set_position>, kValueArgs<PositionValue, &read_position_value>>(
-        "set_webview_position"),
-    command<set<SizeValue, &set_size>, kValueArgs<SizeValue, &read_size_value>>("set_webview_size"),
-    command<set<bool, &set_member<&C::auto_resize, bool>>, kValueArgs<bool, &webhost::decode_bool>>(
-        "set_webview_auto_resize"),
-    command<act<&focus>, kLabelArgs>("set_webview_focus"),
-    command<set<double, &set_member<&C::zoom, double>>, kValueArgs<double, &webhost::decode_f64>>(
-        "set_webview_zoom"),
-    command<set<Opt<webhost::Color>, &set_member<&C::background_color, Opt<webhost::Color>>>,
+    command<set<PositionValue, &set_position, F::Position>,
+            kValueArgs<PositionValue, &read_position_value>>("set_webview_position"),
+    command<set<SizeValue, &set_size, F::Size>, kValueArgs<SizeValue, &read_size_value>>(
+        "set_webview_size"),
+    command<set<bool, &set_member<&C::auto_resize, bool>, F::AutoResize>,
+            kValueArgs<bool, &webhost::decode_bool>>("set_webview_auto_resize"),
+    command<act<&focus, F::Focus>, kLabelArgs>("set_webview_focus"),
+    command<set<double, &set_member<&C::zoom, double>, F::Zoom>,
+            kValueArgs<double, &webhost::decode_f64>>("set_webview_zoom"),
+    command<set<Opt<webhost::Color>, &set_member<&C::background_color, Opt<webhost::Color>>,
+                F::BackgroundColor>,
             kValueArgs<Opt<webhost::Color>, &webhost::read_color>>("set_webview_background_color"),
-    command<act<&show<true>>, kLabelArgs>("webview_show"),
-    command<act<&show<false>>, kLabelArgs>("webview_hide"),
+    command<act<&show<true>, F::Visibility>, kLabelArgs>("webview_show"),
+    command<act<&show<false>, F::Visibility>, kLabelArgs>("webview_hide"),
     command<webview_close, kLabelArgs>("webview_close"),
     command<reparent, kReparentArgs>("reparent"),
-    command<act<&clear_browsing_data>, kLabelArgs>("clear_all_browsing_data"),
-    command<act<&print>, kLabelArgs>("print"),
+    command<act<&clear_browsing_data, F::ClearBrowsingData>, kLabelArgs>("clear_all_browsing_data"),
+    command<print, kLabelArgs>("print"),
     command<create_webview_window, kCreateWindowArgs>("create_webview_window"),
     {"create_webview", &run_create_webview},
 };

@@ -20,14 +20,20 @@ int rounded(double value) {
   return static_cast<int>(std::lround(value));
 }
 
-std::optional<uint32_t> whole_pixels(std::optional<double> value) {
-  if (!value) return std::nullopt;
-  return static_cast<uint32_t>(std::max(0, rounded(*value)));
+uint32_t whole_pixels(double value) {
+  return static_cast<uint32_t>(std::max(0, rounded(value)));
 }
 
-webhost::SizeConstraints initial_constraints(const webhost::WindowAttributes& a) {
-  return {whole_pixels(a.min_width), whole_pixels(a.min_height), whole_pixels(a.max_width),
-          whole_pixels(a.max_height)};
+std::optional<uint32_t> physical_pixels(std::optional<double> logical, double factor) {
+  if (!logical) return std::nullopt;
+  return whole_pixels(*logical * factor);
+}
+
+// The settings' limits are logical pixels; the record keeps physical ones, at the window's
+// scale now.
+webhost::SizeConstraints initial_constraints(const webhost::WindowAttributes& a, double factor) {
+  return {physical_pixels(a.min_width, factor), physical_pixels(a.min_height, factor),
+          physical_pixels(a.max_width, factor), physical_pixels(a.max_height, factor)};
 }
 
 std::string css_color(const webhost::Color& c) {
@@ -89,9 +95,8 @@ GtkAppWindow::GtkAppWindow(GtkWindowSystem& system, const webhost::WindowAttribu
   gtk_widget_set_name(GTK_WIDGET(window), label().c_str());
   gtk_window_set_focus_on_map(window, attributes.focus);
   apply_placement(window, attributes);
-  recorded().constraints = initial_constraints(attributes);
-  apply_size_limits();
-  theme_ = attributes.theme;
+  recorded().constraints = initial_constraints(attributes, scale());
+  if (attributes.theme) system_.force_theme(attributes.theme);
   const auto flags = initial_flags(attributes);
   apply_flags(flags);
   apply_appearance(flags);
@@ -104,6 +109,7 @@ GtkAppWindow::GtkAppWindow(GtkWindowSystem& system, const webhost::WindowAttribu
   g_signal_connect(content_.get(), "size-allocate", G_CALLBACK(&GtkAppWindow::on_content_allocate),
                    this);
   attach_download_bar(window);
+  apply_size_limits();
   g_signal_connect(window, "destroy", G_CALLBACK(&GtkAppWindow::on_destroy), this);
   connect_events();
   if (attributes.visible) gtk_widget_show_all(GTK_WIDGET(window));
@@ -124,8 +130,8 @@ base::Result<webhost::Webview*> GtkAppWindow::create_webview(
   auto context = system_.web_context_for(attributes, spec);
   if (!context) return context.error();
   // The report goes to the window system, so it stays right when the view changes windows.
-  auto on_destroyed = [&system = system_, label = spec.label] {
-    system.report_webview_destroyed(label);
+  auto on_destroyed = [&system = system_](GtkWebview& webview) {
+    system.report_webview_destroyed(webview);
   };
   auto& webview = keep_webview(std::make_unique<GtkWebview>(
       content_.get(), *context, attributes, std::move(spec), bounds, std::move(on_destroyed)));
@@ -179,19 +185,20 @@ void GtkAppWindow::read_back(webhost::WindowState& state) const {
   state.scale_factor = factor;
   int width = 0, height = 0, x = 0, y = 0;
   gtk_window_get_size(window, &width, &height);
-  state.inner_size = {static_cast<uint32_t>(width * factor),
-                      static_cast<uint32_t>(height * factor)};
-  state.outer_size = state.inner_size;
+  const Chrome around = chrome();
+  state.inner_size = {whole_pixels(width * factor),
+                      whole_pixels(std::max(0, height - around.height) * factor)};
+  state.outer_size = {whole_pixels(width * factor), whole_pixels(height * factor)};
   gtk_window_get_position(window, &x, &y);
   state.outer_position = {rounded(x * factor), rounded(y * factor)};
-  state.inner_position = state.outer_position;
+  state.inner_position = {state.outer_position.x,
+                          state.outer_position.y + rounded(around.top * factor)};
   if (GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window))) {
     GdkRectangle frame{};
     gdk_window_get_frame_extents(gdk, &frame);
-    state.outer_size = {static_cast<uint32_t>(frame.width * factor),
-                        static_cast<uint32_t>(frame.height * factor)};
+    state.outer_size = {whole_pixels(frame.width * factor), whole_pixels(frame.height * factor)};
     gdk_window_get_origin(gdk, &x, &y);
-    state.inner_position = {rounded(x * factor), rounded(y * factor)};
+    state.inner_position = {rounded(x * factor), rounded((y + around.top) * factor)};
   }
   state.fullscreen = has_state(window, GDK_WINDOW_STATE_FULLSCREEN);
   state.minimized = has_state(window, GDK_WINDOW_STATE_ICONIFIED);
@@ -207,7 +214,7 @@ void GtkAppWindow::read_back(webhost::WindowState& state) const {
   state.skip_taskbar = gtk_window_get_skip_taskbar_hint(window);
   state.focusable = gtk_window_get_accept_focus(window);
   state.visible_on_all_workspaces = has_state(window, GDK_WINDOW_STATE_STICKY);
-  state.theme = theme_.value_or(theme_of(system_.theme_is_dark()));
+  state.theme = theme_of(system_.theme_is_dark());
 }
 
 base::Status GtkAppWindow::show(const webhost::WindowChange& change) {
@@ -219,27 +226,24 @@ base::Status GtkAppWindow::show(const webhost::WindowChange& change) {
   apply_flags(change);
   apply_geometry(change);
   apply_appearance(change);
-  apply_cursor(change);
+  auto cursor = apply_cursor(change);
   apply_requests(change);
-  return {};
+  return cursor;
 }
 
 // Theme and background; content protection, shadow and title-bar style have nothing to show
-// on this platform and stay in the record.
+// on this platform and stay in the record. The theme is the application's: GTK's settings
+// belong to the screen, so every window, its widgets and its pages show the one theme.
 void GtkAppWindow::apply_appearance(const webhost::WindowChange& change) {
-  if (change.theme) {
-    theme_ = *change.theme;
-    apply_theme();
-  }
+  if (change.theme) system_.force_theme(*change.theme);
   if (change.background_color) apply_background();
 }
 
-// The theme variant the window manager draws the frame in, per window.
+// The theme variant the window manager draws the frame in: the theme the window shows.
 void GtkAppWindow::apply_theme() {
   GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window_.get()));
   if (gdk == nullptr) return;
-  set_theme_variant(gdk,
-                    theme_.value_or(theme_of(system_.theme_is_dark())) == webhost::Theme::Dark);
+  set_theme_variant(gdk, system_.theme_is_dark());
 }
 
 void GtkAppWindow::apply_background() {
@@ -257,15 +261,21 @@ void GtkAppWindow::apply_background() {
                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 }
 
-void GtkAppWindow::apply_cursor(const webhost::WindowChange& change) {
+// A refused grab leaves the cursor free, as it was, and is the change's failure.
+base::Status GtkAppWindow::apply_cursor(const webhost::WindowChange& change) {
   GtkWidget* widget = GTK_WIDGET(window_.get());
-  const auto& state = recorded();
+  auto& state = recorded();
   if (change.ignore_cursor_events) pass_mouse_through(widget, state.ignore_cursor_events);
-  if (change.cursor_grab) grab_pointer(widget, state.cursor_grab);
+  base::Status grabbed;
+  if (change.cursor_grab) {
+    grabbed = grab_pointer(widget, state.cursor_grab);
+    if (!grabbed) state.cursor_grab = false;
+  }
   if (change.cursor_icon || change.cursor_visible) {
     show_cursor(widget, state.cursor_icon, state.cursor_visible);
   }
-  if (change.cursor_position) warp_cursor(widget, *change.cursor_position);
+  if (change.cursor_position) warp_cursor(widget, client_origin(), *change.cursor_position);
+  return grabbed;
 }
 
 // The title-bar buttons the window manager offers: minimize and maximize as set.
@@ -319,7 +329,7 @@ void GtkAppWindow::apply_geometry(const webhost::WindowChange& change) {
   if (change.min_inner_size || change.max_inner_size || change.constraints) apply_size_limits();
   if (change.inner_size) {
     gtk_window_resize(window, std::max(1, rounded(change.inner_size->width / factor)),
-                      std::max(1, rounded(change.inner_size->height / factor)));
+                      std::max(1, rounded(change.inner_size->height / factor)) + chrome().height);
   }
   if (change.outer_position) {
     gtk_window_move(window, rounded(change.outer_position->x / factor),
@@ -328,24 +338,27 @@ void GtkAppWindow::apply_geometry(const webhost::WindowChange& change) {
   if (change.center) center();
 }
 
-// GTK takes the limits in logical pixels, both sides of a limit at once: a side without a
-// limit is 0 for the minimum and the largest size for the maximum.
+// GTK takes the limits in logical pixels of the whole window, both sides of a limit at once:
+// a side without a limit is 0 for the minimum and the largest size for the maximum. The
+// record keeps them in physical pixels of the client area, so they are applied again when
+// the scale or what surrounds the client area changes.
 void GtkAppWindow::apply_size_limits() {
   const double factor = scale();
-  const auto logical = [&](std::optional<uint32_t> side, int none) {
-    return side ? rounded(*side / factor) : none;
+  const auto logical = [&](std::optional<uint32_t> side, int none, int around) {
+    return side ? rounded(*side / factor) + around : none;
   };
   const auto& c = recorded().constraints;
+  const int around = chrome().height;
   GdkGeometry geometry{};
   int hints = 0;
   if (c.min_width || c.min_height) {
-    geometry.min_width = logical(c.min_width, 0);
-    geometry.min_height = logical(c.min_height, 0);
+    geometry.min_width = logical(c.min_width, 0, 0);
+    geometry.min_height = logical(c.min_height, 0, around);
     hints |= GDK_HINT_MIN_SIZE;
   }
   if (c.max_width || c.max_height) {
-    geometry.max_width = logical(c.max_width, G_MAXSHORT);
-    geometry.max_height = logical(c.max_height, G_MAXSHORT);
+    geometry.max_width = logical(c.max_width, G_MAXSHORT, 0);
+    geometry.max_height = logical(c.max_height, G_MAXSHORT, around);
     hints |= GDK_HINT_MAX_SIZE;
   }
   gtk_window_set_geometry_hints(window_.get(), nullptr, &geometry, GdkWindowHints(hints));
@@ -413,8 +426,36 @@ webhost::WindowEvent GtkAppWindow::event(webhost::WindowEvent::Kind kind) const 
 void GtkAppWindow::inner_size(webhost::WindowEvent& event) const {
   int width = 0, height = 0;
   gtk_window_get_size(window_.get(), &width, &height);
-  event.width = static_cast<uint32_t>(width * event.scale_factor);
-  event.height = static_cast<uint32_t>(height * event.scale_factor);
+  event.width = whole_pixels(width * event.scale_factor);
+  event.height = whole_pixels(std::max(0, height - chrome().height) * event.scale_factor);
+}
+
+// What the window's column holds besides the client area, in logical pixels: the menu bar
+// above it, and the download bar below it while it shows.
+GtkAppWindow::Chrome GtkAppWindow::chrome() const {
+  Chrome chrome;
+  GtkWidget* content = GTK_WIDGET(content_.get());
+  GtkWidget* column = content ? gtk_widget_get_parent(content) : nullptr;
+  if (column == nullptr || !GTK_IS_CONTAINER(column)) return chrome;
+  bool above = true;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(column));
+  for (GList* item = children; item != nullptr; item = item->next) {
+    auto* child = static_cast<GtkWidget*>(item->data);
+    if (child == content) {
+      above = false;
+    } else if (gtk_widget_get_visible(child)) {
+      int natural = 0;
+      gtk_widget_get_preferred_height(child, nullptr, &natural);
+      chrome.height += natural;
+      if (above) chrome.top += natural;
+    }
+  }
+  g_list_free(children);
+  return chrome;
+}
+
+webhost::PhysicalPosition GtkAppWindow::client_origin() const {
+  return {0, rounded(chrome().top * scale())};
 }
 
 gboolean GtkAppWindow::on_configure(GtkWidget*, GdkEventConfigure* configure, gpointer self) {
@@ -456,12 +497,14 @@ gboolean GtkAppWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
 
 void GtkAppWindow::on_scale(GObject*, GParamSpec*, gpointer self) {
   auto* window = static_cast<GtkAppWindow*>(self);
+  window->apply_size_limits();
   auto scaled = window->event(webhost::WindowEvent::Kind::ScaleChanged);
   window->inner_size(scaled);
   window->lifecycle().report(scaled);
 }
 
 void GtkAppWindow::report_theme(bool dark) {
+  apply_theme();
   auto changed = event(webhost::WindowEvent::Kind::ThemeChanged);
   changed.dark = dark;
   lifecycle().report(changed);

@@ -40,7 +40,7 @@ class GtkAppWindow final : public webhost::LifecycleWindow<GtkWebview> {
   void popup_menu(std::shared_ptr<const webhost::MenuModel> menu,
                   std::optional<webhost::PhysicalPosition> at) override;
 
-  // Tells the application that the system theme changed.
+  // Shows the theme that changed and tells the application.
   void report_theme(bool dark);
 
   GtkWindow* widget() const { return window_.get(); }
@@ -68,12 +68,21 @@ class GtkAppWindow final : public webhost::LifecycleWindow<GtkWebview> {
   static gboolean follow_client_area(gpointer held);
   void connect_events();
   void inner_size(webhost::WindowEvent& event) const;
+  // Heights in logical pixels of what surrounds the client area in the window: above it, and
+  // in all.
+  struct Chrome {
+    int top = 0;
+    int height = 0;
+  };
+  Chrome chrome() const;
+  // The client area's top-left corner in the window, physical pixels.
+  webhost::PhysicalPosition client_origin() const;
   double scale() const;
   void apply_size_limits();
   void apply_flags(const webhost::WindowChange& change);
   void apply_geometry(const webhost::WindowChange& change);
   void apply_appearance(const webhost::WindowChange& change);
-  void apply_cursor(const webhost::WindowChange& change);
+  base::Status apply_cursor(const webhost::WindowChange& change);
   void apply_requests(const webhost::WindowChange& change);
   void apply_functions();
   void apply_background();
@@ -91,8 +100,6 @@ class GtkAppWindow final : public webhost::LifecycleWindow<GtkWebview> {
   GObjectPtr<GtkOverlay> content_;
   int client_width_ = 0, client_height_ = 0;
   bool follow_pending_ = false;
-  // A theme forced on this window; empty: the system's.
-  std::optional<webhost::Theme> theme_;
   GObjectPtr<GtkCssProvider> background_css_;
   // Last reported geometry, so that only changes are reported.
   uint32_t width_ = 0, height_ = 0;

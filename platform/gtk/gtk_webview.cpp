@@ -13,6 +13,7 @@
 #include "platform/gtk/gtk_page_messages.h"
 #include "platform/gtk/gtk_scheme_request.h"
 #include "webhost/scheme_answers.h"
+#include "webhost/webview_failures.h"
 
 namespace platform::gtk {
 
@@ -20,8 +21,6 @@ namespace {
 
 constexpr char kOwnerKey[] = "velmora-webview";
 constexpr double kZoomStep = 1.1;
-constexpr double kMinZoom = 0.25;
-constexpr double kMaxZoom = 5.0;
 
 GdkRGBA to_rgba(const webhost::Color& color, bool opaque) {
   return {color.red / 255.0, color.green / 255.0, color.blue / 255.0, opaque ? 1.0 : 0.0};
@@ -32,7 +31,7 @@ GdkRGBA to_rgba(const webhost::Color& color, bool opaque) {
 GtkWebview::GtkWebview(GtkOverlay* parent, WebKitWebContext* context,
                        const webhost::WindowAttributes& attributes, webhost::WebviewSpec spec,
                        std::optional<webhost::WebviewBounds> bounds,
-                       std::function<void()> on_destroyed)
+                       std::function<void(GtkWebview&)> on_destroyed)
     : spec_(std::move(spec)), on_destroyed_(std::move(on_destroyed)) {
   const auto content =
       GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
@@ -169,6 +168,9 @@ void GtkWebview::follow_client_area(int width, int height) {
 
 base::Status GtkWebview::apply(const webhost::WebviewChange& change) {
   if (!view_) return base::fail("the web view " + label() + " no longer exists");
+  if (change.zoom) {
+    if (auto shown = webhost::check_zoom(*change.zoom); !shown) return shown;
+  }
   WebKitWebView* view = view_.get();
   GtkWidget* widget = GTK_WIDGET(view);
   if (change.position || change.size) {
@@ -178,10 +180,7 @@ base::Status GtkWebview::apply(const webhost::WebviewChange& change) {
   }
   if (change.auto_resize) set_auto_resize(*change.auto_resize);
   if (change.visible) *change.visible ? gtk_widget_show(widget) : gtk_widget_hide(widget);
-  if (change.clear_browsing_data) {
-    WebKitWebsiteDataManager* data = webkit_web_view_get_website_data_manager(view);
-    webkit_website_data_manager_clear(data, WEBKIT_WEBSITE_DATA_ALL, 0, nullptr, nullptr, nullptr);
-  }
+  if (change.clear_browsing_data) clear_browsing_data();
   if (change.url) webkit_web_view_load_uri(view, change.url->c_str());
   if (change.zoom) webkit_web_view_set_zoom_level(view, *change.zoom);
   if (change.background_color) {
@@ -194,6 +193,24 @@ base::Status GtkWebview::apply(const webhost::WebviewChange& change) {
   }
   if (change.focus) gtk_widget_grab_focus(GTK_WIDGET(view));
   return {};
+}
+
+// The data manager answers later; a failure then is written, as the page has its answer.
+void GtkWebview::clear_browsing_data() {
+  WebKitWebsiteDataManager* data = webkit_web_view_get_website_data_manager(view_.get());
+  webkit_website_data_manager_clear(
+      data, WEBKIT_WEBSITE_DATA_ALL, 0, nullptr,
+      [](GObject* manager, GAsyncResult* result, gpointer) {
+        GError* error = nullptr;
+        if (webkit_website_data_manager_clear_finish(WEBKIT_WEBSITE_DATA_MANAGER(manager), result,
+                                                     &error)) {
+          return;
+        }
+        webhost::write_webview_failure(webhost::WebviewFailure::ClearBrowsingData,
+                                       error ? error->message : "unknown error");
+        g_clear_error(&error);
+      },
+      nullptr);
 }
 
 void GtkWebview::close() {
@@ -262,7 +279,8 @@ void GtkWebview::connect_zoom(bool zoom_hotkeys_enabled) {
 
 void GtkWebview::zoom_by(double factor) {
   const double level = factor == 0 ? 1.0 : webkit_web_view_get_zoom_level(view_.get()) * factor;
-  webkit_web_view_set_zoom_level(view_.get(), std::clamp(level, kMinZoom, kMaxZoom));
+  webkit_web_view_set_zoom_level(view_.get(),
+                                 std::clamp(level, webhost::kMinZoom, webhost::kMaxZoom));
 }
 
 gboolean GtkWebview::on_zoom_scroll(GtkWidget*, GdkEventScroll* event, gpointer data) {
@@ -385,7 +403,7 @@ void GtkWebview::on_destroy(GtkWidget*, gpointer data) {
   auto* self = static_cast<GtkWebview*>(data);
   self->held_ = nullptr;  // and requests that go unanswered later are released at once
   // Whoever holds this web view lets go of it now, while the view still exists.
-  if (self->on_destroyed_) std::exchange(self->on_destroyed_, nullptr)();
+  if (self->on_destroyed_) std::exchange(self->on_destroyed_, nullptr)(*self);
   self->page_messages_.reset();
   self->drag_drop_.reset();
   g_signal_handlers_disconnect_by_data(self->view_.get(), self);

@@ -23,11 +23,12 @@ class PageMessages;
 
 class GtkWebview final : public webhost::Webview {
  public:
-  // `on_destroyed` is called once when the view is destroyed (the page closed itself, or
-  // close() was called), before the view is released.
+  // `on_destroyed` is called once, with this web view, when the view is destroyed (the page
+  // closed itself, or close() was called), before the view is released.
   GtkWebview(GtkOverlay* parent, WebKitWebContext* context,
              const webhost::WindowAttributes& attributes, webhost::WebviewSpec spec,
-             std::optional<webhost::WebviewBounds> bounds, std::function<void()> on_destroyed);
+             std::optional<webhost::WebviewBounds> bounds,
+             std::function<void(GtkWebview&)> on_destroyed);
   ~GtkWebview() override;
 
   const std::string& label() const override { return spec_.label; }
@@ -55,6 +56,7 @@ class GtkWebview final : public webhost::Webview {
   void apply_settings(const webhost::WindowAttributes& attributes);
   void place(std::optional<webhost::WebviewBounds> bounds);
   void set_auto_resize(bool on);
+  void clear_browsing_data();
   void apply_background(const webhost::WindowAttributes& attributes);
   void install_scripts();
   void connect_signals();
@@ -72,7 +74,7 @@ class GtkWebview final : public webhost::Webview {
   void zoom_by(double factor);
 
   webhost::WebviewSpec spec_;
-  std::function<void()> on_destroyed_;
+  std::function<void(GtkWebview&)> on_destroyed_;
   GObjectPtr<WebKitWebView> view_;
   // Requests of the current document left unanswered; gone (and released) with the view.
   std::shared_ptr<HeldRequests> held_ = std::make_shared<HeldRequests>();

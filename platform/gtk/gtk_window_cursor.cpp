@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <string>
 
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/gtk_desktop.h"
@@ -26,6 +27,17 @@ constexpr std::array<GdkWindowEdge, webhost::kResizeDirectionNames.size()> kResi
     GDK_WINDOW_EDGE_NORTH_WEST, GDK_WINDOW_EDGE_SOUTH, GDK_WINDOW_EDGE_SOUTH_EAST,
     GDK_WINDOW_EDGE_SOUTH_WEST, GDK_WINDOW_EDGE_WEST,
 };
+
+// Why the system refused a pointer grab, by GdkGrabStatus (success has no text).
+constexpr std::array<const char*, GDK_GRAB_FAILED + 1> kGrabRefusals = {
+    nullptr,
+    "another program holds the pointer",
+    "the request came too late",
+    "the window is not viewable",
+    "the pointer is frozen by another program",
+    "the system refused it",
+};
+constexpr char kGrabFailed[] = "failed to grab the cursor: ";
 
 int rounded(double value) {
   return static_cast<int>(std::lround(value));
@@ -55,15 +67,17 @@ void show_cursor(GtkWidget* window, webhost::CursorIcon icon, bool visible) {
   gdk_window_set_cursor(gdk, cursor.get());
 }
 
-void warp_cursor(GtkWidget* window, webhost::PhysicalPosition position) {
+void warp_cursor(GtkWidget* window, webhost::PhysicalPosition client_origin,
+                 webhost::PhysicalPosition position) {
   GdkWindow* gdk = gtk_widget_get_window(window);
   GdkDevice* pointer = pointer_of(window);
   if (gdk == nullptr || pointer == nullptr) return;
   const double factor = gtk_widget_get_scale_factor(window);
   int x = 0, y = 0;
   gdk_window_get_origin(gdk, &x, &y);
-  gdk_device_warp(pointer, gtk_widget_get_screen(window), x + rounded(position.x / factor),
-                  y + rounded(position.y / factor));
+  gdk_device_warp(pointer, gtk_widget_get_screen(window),
+                  x + rounded((client_origin.x + position.x) / factor),
+                  y + rounded((client_origin.y + position.y) / factor));
 }
 
 void pass_mouse_through(GtkWidget* window, bool through) {
@@ -75,15 +89,22 @@ void pass_mouse_through(GtkWidget* window, bool through) {
   cairo_region_destroy(empty);
 }
 
-void grab_pointer(GtkWidget* window, bool grab) {
+base::Status grab_pointer(GtkWidget* window, bool grab) {
   GdkWindow* gdk = gtk_widget_get_window(window);
   GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(window));
-  if (gdk == nullptr || seat == nullptr) return;
-  if (grab) {
-    gdk_seat_grab(seat, gdk, GDK_SEAT_CAPABILITY_POINTER, TRUE, nullptr, nullptr, nullptr, nullptr);
-  } else {
-    gdk_seat_ungrab(seat);
+  if (!grab) {
+    if (seat != nullptr) gdk_seat_ungrab(seat);
+    return {};
   }
+  if (gdk == nullptr || seat == nullptr) {
+    return base::fail(std::string(kGrabFailed) + kGrabRefusals[GDK_GRAB_NOT_VIEWABLE]);
+  }
+  const GdkGrabStatus status = gdk_seat_grab(seat, gdk, GDK_SEAT_CAPABILITY_POINTER, TRUE, nullptr,
+                                             nullptr, nullptr, nullptr);
+  if (status == GDK_GRAB_SUCCESS) return {};
+  const auto code = static_cast<std::size_t>(status);
+  const char* reason = code < kGrabRefusals.size() ? kGrabRefusals[code] : nullptr;
+  return base::fail(std::string(kGrabFailed) + (reason ? reason : kGrabRefusals[GDK_GRAB_FAILED]));
 }
 
 void start_pointer_drag(GtkWindow* window, const webhost::WindowChange& change) {

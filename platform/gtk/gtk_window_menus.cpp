@@ -40,12 +40,14 @@ const std::shared_ptr<EntryActivation>& GtkAppWindow::activation() {
   return activation_;
 }
 
+// The bar takes its height from the client area; the size limits, kept for the client area,
+// are applied again around it.
 void GtkAppWindow::set_menu(std::shared_ptr<const webhost::MenuModel> menu) {
   if (menu_bar_) {
     gtk_widget_destroy(menu_bar_.get());
     menu_bar_.reset();
   }
-  if (!menu) return;
+  if (!menu) return apply_size_limits();
   if (!accelerators_) {
     accelerators_ = GObjectPtr<GtkAccelGroup>::adopt(gtk_accel_group_new());
     gtk_window_add_accel_group(window_.get(), accelerators_.get());
@@ -58,6 +60,7 @@ void GtkAppWindow::set_menu(std::shared_ptr<const webhost::MenuModel> menu) {
   gtk_box_pack_start(GTK_BOX(column), bar, FALSE, FALSE, 0);
   gtk_box_reorder_child(GTK_BOX(column), bar, 0);
   gtk_widget_show_all(bar);
+  apply_size_limits();
 }
 
 void GtkAppWindow::close_popup() {
@@ -79,9 +82,11 @@ void GtkAppWindow::popup_menu(std::shared_ptr<const webhost::MenuModel> menu,
   gtk_widget_show_all(popup);
   int x = 0, y = 0;
   if (at) {
+    // A point of the client area, which lies below the menu bar.
     const double factor = scale();
-    x = static_cast<int>(std::lround(at->x / factor));
-    y = static_cast<int>(std::lround(at->y / factor));
+    const auto origin = client_origin();
+    x = static_cast<int>(std::lround((origin.x + at->x) / factor));
+    y = static_cast<int>(std::lround((origin.y + at->y) / factor));
   } else if (GdkDevice* pointer = gdk_seat_get_pointer(
                  gdk_display_get_default_seat(gtk_widget_get_display(toplevel)))) {
     gdk_window_get_device_position(surface, pointer, &x, &y, nullptr);

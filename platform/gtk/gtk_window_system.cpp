@@ -2,6 +2,8 @@
 
 #include <gtk/gtk.h>
 
+#include <string>
+
 #include "platform/gtk/gtk_app_window.h"
 #include "platform/gtk/gtk_scheme_request.h"
 #include "platform/gtk/gtk_webview.h"
@@ -10,6 +12,13 @@
 #include "webhost/scheme_answers.h"
 
 namespace platform::gtk {
+
+namespace {
+
+// GTK's setting that asks themes for their dark variant; pages' colour scheme follows it.
+constexpr char kPreferDark[] = "gtk-application-prefer-dark-theme";
+
+}  // namespace
 
 base::Result<std::unique_ptr<webhost::WindowSystem>> GtkWindowSystem::open() {
   return open_display(false);
@@ -88,16 +97,27 @@ bool GtkWindowSystem::theme_is_dark() const {
   GtkSettings* settings = gtk_settings_get_default();
   gboolean prefer_dark = FALSE;
   gchar* theme = nullptr;
-  g_object_get(settings, "gtk-application-prefer-dark-theme", &prefer_dark, "gtk-theme-name",
-               &theme, nullptr);
+  g_object_get(settings, kPreferDark, &prefer_dark, "gtk-theme-name", &theme, nullptr);
   const bool dark = prefer_dark || (theme && g_str_has_suffix(theme, "-dark"));
   g_free(theme);
   return dark;
 }
 
+void GtkWindowSystem::force_theme(std::optional<webhost::Theme> theme) {
+  GtkSettings* settings = gtk_settings_get_default();
+  if (theme) {
+    g_object_set(settings, kPreferDark, *theme == webhost::Theme::Dark, nullptr);
+  } else {
+    gtk_settings_reset_property(settings, kPreferDark);
+  }
+}
+
 void GtkWindowSystem::on_theme_setting(GObject*, GParamSpec*, gpointer data) {
   auto* self = static_cast<GtkWindowSystem*>(data);
   const bool dark = self->theme_is_dark();
+  // Settings change in steps (a theme name, then its preference): only a new theme counts.
+  if (dark == self->shown_dark_) return;
+  self->shown_dark_ = dark;
   for (webhost::Window* window : self->open_windows()) {
     static_cast<GtkAppWindow*>(window)->report_theme(dark);
   }
@@ -106,7 +126,8 @@ void GtkWindowSystem::on_theme_setting(GObject*, GParamSpec*, gpointer data) {
 int GtkWindowSystem::run(webhost::LoopHandler& handler) {
   begin(handler);
   GtkSettings* settings = gtk_settings_get_default();
-  g_signal_connect(settings, "notify::gtk-application-prefer-dark-theme",
+  shown_dark_ = theme_is_dark();
+  g_signal_connect(settings, (std::string("notify::") + kPreferDark).c_str(),
                    G_CALLBACK(&GtkWindowSystem::on_theme_setting), this);
   g_signal_connect(settings, "notify::gtk-theme-name",
                    G_CALLBACK(&GtkWindowSystem::on_theme_setting), this);

@@ -3,6 +3,7 @@
 // application window.
 
 #include <memory>
+#include <optional>
 
 #include "base/result.h"
 #include "platform/gtk/web_contexts.h"
@@ -31,7 +32,12 @@ class GtkWindowSystem final : public webhost::WindowLifecycle {
   // registered.
   base::Result<WebKitWebContext*> web_context_for(const webhost::WindowAttributes& attributes,
                                                   const webhost::WebviewSpec& spec);
+  // Whether the theme that shows is dark: the one forced, or else the system's.
   bool theme_is_dark() const;
+  // Forces the light or dark theme on GTK's widgets and the pages' colour scheme (which
+  // follows GTK's dark preference), or (empty) follows the system again. A system theme that
+  // is dark in itself stays dark when light is forced; theme_is_dark() tells what shows.
+  void force_theme(std::optional<webhost::Theme> theme);
 
  private:
   explicit GtkWindowSystem(bool automation);
@@ -44,6 +50,7 @@ class GtkWindowSystem final : public webhost::WindowLifecycle {
 
   WebContexts contexts_;
   int exit_code_ = 0;
+  bool shown_dark_ = false;  // the theme last reported
 };
 
 }  // namespace platform::gtk

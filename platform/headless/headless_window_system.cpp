@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "webhost/webview_failures.h"
+
 namespace platform::headless {
 
 namespace {
@@ -62,6 +64,9 @@ HeadlessWebview::HeadlessWebview(webhost::WebviewSpec spec) : spec_(std::move(sp
 }
 
 base::Status HeadlessWebview::apply(const webhost::WebviewChange& change) {
+  if (change.zoom) {
+    if (auto shown = webhost::check_zoom(*change.zoom); !shown) return shown;
+  }
   applied_.push_back(change);
   if (change.url) state_.url = *change.url;
   if (change.visible) state_.visible = *change.visible;

@@ -38,7 +38,7 @@ class HeadlessWebview final : public webhost::Webview {
   const webhost::WebviewSpec& spec() const { return spec_; }
   const std::vector<std::string>& evaluated() const { return evaluated_; }
   const std::optional<webhost::Color>& background_color() const { return background_; }
-  // Every change applied, in order.
+  // Every change applied, in order (a refused one is not).
   const std::vector<webhost::WebviewChange>& applied() const { return applied_; }
 
  private:

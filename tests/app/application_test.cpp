@@ -249,6 +249,94 @@ TEST(Application, WindowsAndWebviewsThePageOpensAreWiredLikeItsOwnAndTheLastOneE
   EXPECT_TRUE(windows.windows().empty());
 }
 
+// A window whose web view cannot be made is taken away again; the page that asked for it
+// learns of nothing: neither its creation nor its end is announced.
+TEST(Application, AFailedWindowWithAWebviewAnnouncesNothing) {
+  auto made = build_headless(app::Builder{});
+  auto& windows = *made.windows;
+  auto& application = *made.application;
+  // The events the main page's listeners were handed that name `label`.
+  const auto told_about = [&](const std::string& label) {
+    std::size_t count = 0;
+    for (const auto& script : windows.find("main")->webview()->evaluated()) {
+      for (auto at = script.find('"' + label + '"'); at != std::string::npos;
+           at = script.find('"' + label + '"', at + 1)) {
+        ++count;
+      }
+    }
+    return count;
+  };
+
+  windows.post([&] {
+    auto slot = application.bridge().find_slot("main");
+    for (auto name : {bridge::event_names::kWindowCreated, bridge::event_names::kWebviewCreated,
+                      bridge::event_names::kDestroyed}) {
+      ASSERT_TRUE(application.bridge().events().listen(*slot, std::string(name), {}, 1).ok());
+    }
+    webhost::WindowAttributes refused;
+    refused.label = "refused";
+    refused.url = {webhost::WindowUrl::Kind::CustomProtocol, "data:text/html,<p>"};
+    EXPECT_FALSE(application.open_window(refused, true).ok());
+    EXPECT_EQ(windows.find("refused"), nullptr);
+    EXPECT_EQ(application.registry().find_window("refused"), nullptr);
+    webhost::WindowAttributes second;
+    second.label = "second";
+    ASSERT_TRUE(application.open_window(second, true).ok());
+
+    windows.post([&] {
+      EXPECT_EQ(told_about("refused"), 0u) << "neither its creation nor its end";
+      EXPECT_EQ(told_about("second"), 2u) << "window-created and webview-created";
+      for (const char* label : {"main", "second"}) windows.find(label)->destroy();
+    });
+  });
+  EXPECT_EQ(application.run(), 0);
+}
+
+// The page closes a web view by label, which leaves the table at once and ends later, and
+// opens a new web view under the same label before that: the old one's end must leave the
+// new one, its slot and its resources alone.
+TEST(Application, AnEndingWebviewLeavesANewerOneWithItsLabelAlone) {
+  auto made = build_headless(app::Builder{});
+  auto& windows = *made.windows;
+  auto& application = *made.application;
+  webhost::WindowAttributes panel;
+  panel.label = "panel";
+  const webhost::WebviewBounds bounds{{10, 20}, {300, 200}};
+
+  windows.post([&] {
+    ASSERT_TRUE(application.open_webview("main", panel, bounds).ok());
+    const webhost::Webview* older = application.registry().find_webview("panel");
+    bool routed = false;
+    application.plugins().for_each([&](const bridge::Plugin& plugin) {
+      if (plugin.name() != "webview") return;
+      bridge::Invocation close{"webview_close",
+                               base::Json::parse(R"({"label":"panel"})"),
+                               {},
+                               {},
+                               application.bridge().find_slot("main"),
+                               bridge::Resolver([](const bridge::CallResult&) {})};
+      routed = plugin.handle(close);
+    });
+    ASSERT_TRUE(routed);
+    ASSERT_TRUE(application.open_webview("main", panel, bounds).ok());
+    const webhost::Webview* newer = application.registry().find_webview("panel");
+    ASSERT_NE(newer, older);
+
+    // The close handed over above runs first, then this.
+    windows.post([&, newer] {
+      const std::size_t held = windows.find("main")->webviews().size();
+      const webhost::Webview* registered = application.registry().find_webview("panel");
+      auto slot = application.bridge().find_slot("panel");
+      const bool attached = slot && slot->evaluate_script("still()").ok();
+      windows.find("main")->destroy();
+      EXPECT_EQ(held, 2u) << "the older panel has ended";
+      EXPECT_EQ(registered, newer);
+      EXPECT_TRUE(attached) << "the newer panel's slot is still attached";
+    });
+  });
+  EXPECT_EQ(application.run(), 0);
+}
+
 TEST(Context, CarriesPackageInformationShellSettingsAndTheDefaultIcon) {
   auto context = app::build_context();
   ASSERT_TRUE(context.ok()) << context.message();

@@ -418,5 +418,39 @@ TEST_F(MenuCommandsTest, AShownMenuOutlivesItsResourceId) {
   EXPECT_EQ(caller->scripts.size(), 1u) << "the menu bar still holds the menu and its item";
 }
 
+// A submenu that holds the one below it twice, thirty levels deep, would render 2^30 entries:
+// the rendering stops at its bound and keeps the menu's order up to there.
+TEST(MenuModel, SubmenusSharedAtEveryLevelRenderAtMostTheBound) {
+  auto leaf = std::make_shared<MenuItem>();
+  leaf->text = "leaf";
+  auto level = std::make_shared<MenuItem>();
+  level->item_kind = ItemKind::Submenu;
+  level->children = {leaf};
+  for (int depth = 0; depth < 30; ++depth) {
+    auto above = std::make_shared<MenuItem>();
+    above->item_kind = ItemKind::Submenu;
+    above->children = {level, level};
+    level = above;
+  }
+  MenuItem menu;
+  menu.item_kind = ItemKind::Menu;
+  menu.children = {level};
+  const auto model = to_model(menu, [](const auto&) { return std::function<void()>(); });
+
+  std::size_t entries = 0;
+  std::function<void(const std::vector<MenuEntry>&)> count = [&](const auto& list) {
+    for (const auto& entry : list) {
+      ++entries;
+      count(entry.children);
+    }
+  };
+  count(model.entries);
+  EXPECT_EQ(entries, kMaxMenuEntries);
+  // Depth first: the first path reaches the leaf.
+  const MenuEntry* first = &model.entries.at(0);
+  while (!first->children.empty()) first = &first->children.front();
+  EXPECT_EQ(first->text, "leaf");
+}
+
 }  // namespace
 }  // namespace commands

@@ -161,6 +161,33 @@ TEST_F(WebviewCommandsTest, RefusalsAnswerTheExactTextAndChangeNothing) {
   EXPECT_FALSE(run("internal_toggle_devtools", "{}").handled) << "catalogued, but no command";
 }
 
+// A zoom the web view cannot show is refused by the web view after the page has its answer:
+// the page gets null, the zoom stays, and the refusal is written as the zoom's line.
+TEST_F(WebviewCommandsTest, AZoomTheWebviewRefusesIsWrittenAndChangesNothing) {
+  struct Case {
+    const char* value;
+    const char* line;
+  };
+  const std::vector<Case> cases = {
+      {"0", "failed to set webview zoom: the zoom factor 0 is outside 0.25 to 5"},
+      {"-1.5", "failed to set webview zoom: the zoom factor -1.5 is outside 0.25 to 5"},
+      {"1e308", "failed to set webview zoom: the zoom factor 1e+308 is outside 0.25 to 5"},
+  };
+  const std::size_t before = changes();
+  for (const auto& c : cases) {
+    testing::internal::CaptureStderr();
+    const auto answer =
+        run("set_webview_zoom", (std::string(R"({"value":)") + c.value + "}").c_str());
+    const std::string written = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(answer.ok_text(), "null") << c.value;
+    EXPECT_EQ(written, std::string(c.line) + "\n") << c.value;
+  }
+  EXPECT_EQ(changes(), before);
+  EXPECT_EQ(webview("main").state().zoom, 1);
+  EXPECT_EQ(run("set_webview_zoom", R"({"value":5})").ok_text(), "null");
+  EXPECT_EQ(webview("main").state().zoom, 5) << "the largest zoom shown";
+}
+
 TEST_F(WebviewCommandsTest, ReparentHandsAFurtherWebviewToTheHost) {
   EXPECT_EQ(run("reparent", R"({"label":"panel","window":"main"})").ok_text(), "null");
   EXPECT_EQ(host.moved, (std::vector<std::pair<std::string, std::string>>{{"panel", "main"}}));

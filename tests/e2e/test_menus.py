@@ -66,7 +66,9 @@ class Menus(HostTestCase):
         host, ready = self.start()
         pid = host.process.pid
         # The menu bar takes its height from the web view: the page sees it shrink.
-        self.server.wait_matching("menus-height", lambda height: height < WINDOW_HEIGHT)
+        page_height = self.server.wait_matching("menus-height",
+                                                lambda height: height < WINDOW_HEIGHT)
+        bar = WINDOW_HEIGHT - page_height
         x, y, _, _ = xsession.window_geometry(host.window)
 
         # File, then its first item: one activation of "greet".
@@ -88,7 +90,7 @@ class Menus(HostTestCase):
         self.assertEqual(self.activation(2), {"id": "wrap", "index": 0})
         self.assertTrue(self.run_step("plugin:menu|is_checked", rid=ready["wrap"]))
 
-        # A pop-up at a position of the client area, and its item.
+        # A pop-up at a position of the client area, which lies below the bar, and its item.
         wait_for(lambda: len(visible_windows(pid)) == 1, "the menu to close")
         before = visible_windows(pid)
         self.run_step("plugin:menu|popup", rid=ready["popup"], kind="Menu", window=None,
@@ -96,7 +98,7 @@ class Menus(HostTestCase):
         opened = wait_for(lambda: visible_windows(pid) - before, "the pop-up to open")
         popup = xsession.window_geometry(max(opened))
         self.assertLess(abs(popup[0] - (x + 200)), 16, popup)
-        self.assertLess(abs(popup[1] - (y + 150)), 16, popup)
+        self.assertLess(abs(popup[1] - (y + bar + 150)), 16, popup)
         xsession.screenshot(artifact("menu_popup.png"))
         click(popup[0] + 30, popup[1] + popup[3] // 2)
         self.assertEqual(self.activation(3), {"id": "pop", "index": 0})

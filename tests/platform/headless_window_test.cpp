@@ -20,8 +20,8 @@ class RecordingHandler : public webhost::LoopHandler {
     told.push_back("window " + std::to_string(static_cast<int>(event.kind)) + " " + event.label);
     return keep_open && event.kind == webhost::WindowEvent::Kind::CloseRequested;
   }
-  void on_webview_destroyed(const std::string& label) override {
-    told.push_back("webview destroyed " + label);
+  void on_webview_destroyed(const webhost::Webview& webview) override {
+    told.push_back("webview destroyed " + webview.label());
   }
   std::vector<std::string> told;
   bool keep_open = false;

@@ -44,8 +44,8 @@ struct LifecycleLog final : webhost::LoopHandler {
     on_event(event);
     return event.kind == Kind::CloseRequested && keep_open;
   }
-  void on_webview_destroyed(const std::string& label) override {
-    told.push_back("web view destroyed " + label);
+  void on_webview_destroyed(const webhost::Webview& webview) override {
+    told.push_back("web view destroyed " + webview.label());
   }
   bool on_exit_requested() override {
     told.push_back("exit requested");
