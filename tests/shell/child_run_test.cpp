@@ -92,12 +92,11 @@ base::Result<base::Json> execute(LaunchSpec spec, OutputEncoding encoding = {},
   std::mutex mutex;
   std::condition_variable done;
   std::optional<base::Result<base::Json>> result;
-  execute_child(std::move(spec), std::move(encoding), std::move(slots),
-                [&](base::Result<base::Json> answer) {
-                  std::lock_guard lock(mutex);
-                  result.emplace(std::move(answer));
-                  done.notify_all();
-                });
+  execute_child(std::move(spec), std::move(encoding), slots, [&](base::Result<base::Json> answer) {
+    std::lock_guard lock(mutex);
+    result.emplace(std::move(answer));
+    done.notify_all();
+  });
   std::unique_lock lock(mutex);
   EXPECT_TRUE(done.wait_for(lock, kPatience, [&] { return result.has_value(); }));
   return result ? std::move(*result) : base::fail("no answer");
