@@ -9,6 +9,7 @@
 
 #include "base/ascii.h"
 #include "base/percent_encode.h"
+#include "base/utf8.h"
 
 namespace base {
 namespace {
@@ -118,19 +119,6 @@ char32_t next_code_point(std::string_view text, size_t& pos) {
     cp = (cp << 6) | (static_cast<unsigned char>(text[pos++]) & 0x3F);
   }
   return cp;
-}
-
-void append_utf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-    return;
-  }
-  int extra = cp < 0x800 ? 1 : cp < 0x10000 ? 2 : 3;
-  static constexpr unsigned char kLeadMarks[] = {0, 0xC0, 0xE0, 0xF0};
-  out += static_cast<char>(kLeadMarks[extra] | (cp >> (6 * extra)));
-  for (int shift = 6 * (extra - 1); shift >= 0; shift -= 6) {
-    out += static_cast<char>(0x80 | ((cp >> shift) & 0x3F));
-  }
 }
 
 const IdnaUpdate* find_idna_update(char32_t cp) {

@@ -16,7 +16,6 @@ namespace base::url_pattern {
 
 std::u32string to_code_points(std::string_view utf8);
 std::string to_utf8(std::u32string_view code_points);
-void append_utf8(std::string& out, char32_t code_point);
 // A code point that may start (`first`) or continue a group name: an identifier code point.
 bool is_valid_name_code_point(char32_t code_point, bool first);
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "base/utf8.h"
 #include "shell/process/encoding_indexes.h"
 
 namespace shell::process {
@@ -60,25 +61,6 @@ std::uint32_t to_pointer(int value) {
   return static_cast<std::uint32_t>(value);
 }
 
-void append_utf8(std::string& out, char32_t code_point) {
-  const auto byte = [](char32_t bits) { return static_cast<char>(bits); };
-  if (code_point < 0x80) {
-    out += byte(code_point);
-  } else if (code_point < 0x800) {
-    out += byte(0xC0 | (code_point >> 6));
-    out += byte(0x80 | (code_point & 0x3F));
-  } else if (code_point < 0x10000) {
-    out += byte(0xE0 | (code_point >> 12));
-    out += byte(0x80 | ((code_point >> 6) & 0x3F));
-    out += byte(0x80 | (code_point & 0x3F));
-  } else {
-    out += byte(0xF0 | (code_point >> 18));
-    out += byte(0x80 | ((code_point >> 12) & 0x3F));
-    out += byte(0x80 | ((code_point >> 6) & 0x3F));
-    out += byte(0x80 | (code_point & 0x3F));
-  }
-}
-
 // Feeds the bytes, then the end, to `decoder` until it is finished; errors become U+FFFD.
 template <typename Decoder>
 std::string run(Decoder decoder, std::string_view bytes) {
@@ -94,10 +76,10 @@ std::string run(Decoder decoder, std::string_view bytes) {
       case Step::Kind::Finished:
         return out;
       case Step::Kind::Error:
-        append_utf8(out, kReplacement);
+        base::append_utf8(out, kReplacement);
         break;
       case Step::Kind::Emit:
-        for (int i = 0; i < step.count; ++i) append_utf8(out, step.code_points[i]);
+        for (int i = 0; i < step.count; ++i) base::append_utf8(out, step.code_points[i]);
         break;
       case Step::Kind::More:
         break;
