@@ -6,12 +6,16 @@ set -euo pipefail
 build=$1
 seconds=$2
 corpus_root="$build/fuzz-corpus"
+kept_root="$(cd "$(dirname "$0")/.." && pwd)/tests/fuzz/corpus"
 
 fuzz_one() {
-  local target=$1 name
+  local target=$1 name kept=()
   name=$(basename "$target")
   mkdir -p "$corpus_root/$name"
-  if "$target" -max_total_time="$seconds" -print_final_stats=0 "$corpus_root/$name" \
+  # New inputs go to the build's corpus; the one kept in the sources, when there is one, is
+  # read as a start (scripts/fuzz_long.sh grows it).
+  [ -d "$kept_root/$name" ] && kept=("$kept_root/$name")
+  if "$target" -max_total_time="$seconds" -print_final_stats=0 "$corpus_root/$name" "${kept[@]}" \
       >"$build/$name.log" 2>&1; then
     echo "$name: no finding in ${seconds}s ($(grep -c '' "$build/$name.log") log lines)"
   else
@@ -20,7 +24,7 @@ fuzz_one() {
     return 1
   fi
 }
-export build seconds corpus_root
+export build seconds corpus_root kept_root
 export -f fuzz_one
 
 targets=()
