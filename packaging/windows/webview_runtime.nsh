@@ -26,9 +26,9 @@
 ; Stops the setup: the message (with the reason in $R1) and a failed exit status.
 Function WebviewRuntimeFailed
   DetailPrint "The ${RUNTIME_NAME} could not be installed: $R1"
-  MessageBox MB_OK|MB_ICONSTOP \
-    "${PRODUCT_NAME} needs the ${RUNTIME_NAME}, which could not be installed: $R1.$\r$\n$\r$\nNothing was installed. Check the internet connection and run this setup again, or install the runtime from Microsoft first." \
-    /SD IDOK
+  MessageBox MB_OK|MB_ICONSTOP "${PRODUCT_NAME} needs the ${RUNTIME_NAME}, which could not \
+    be installed: $R1.$\r$\n$\r$\nNothing was installed. Check the internet connection and run \
+    this setup again, or install the runtime from Microsoft first." /SD IDOK
   SetErrorLevel 2
   Abort
 FunctionEnd

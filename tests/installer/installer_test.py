@@ -20,7 +20,8 @@ import unittest
 
 WIN32_TESTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "win32")
 sys.path.insert(0, WIN32_TESTS)
-from pe_file import RT_GROUP_ICON, RT_VERSION, PeFile, read_version_block, version_strings  # noqa: E402
+from pe_file import (RT_GROUP_ICON, RT_VERSION, PeFile, read_version_block,  # noqa: E402
+                     version_strings)
 
 ENV = os.environ
 PRODUCT = ENV.get("VELMORA_PRODUCT_NAME", "")
