@@ -25,6 +25,8 @@ packages=(
   # the Windows cross build: mingw-w64 (POSIX threads variant) and GoogleTest's sources; ICU
   # and PCRE2 come as Debian source packages (see add_source_entries)
   g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix mingw-w64 googletest
+  # the Windows setup program (makensis)
+  nsis
 )
 # Runs the Windows unit tests; scripts/windows_test.sh skips them when wine cannot be had.
 optional_packages=(wine wine64)

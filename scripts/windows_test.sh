@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Cross-builds the program and the portable core's unit tests for Windows with mingw-w64 and
 # runs them under wine through ctest, inside a virtual display, at -O1 without debug
-# information, and prints the step's wall time. Skipped, with a line saying so, when wine is
-# not installed (scripts/setup.sh installs it where it can).
+# information; then makes the setup program (scripts/package_windows.sh) and runs the
+# installer tests on their own, since they change the wine prefix the other tests share. Prints
+# the step's wall time. Skipped, with a line saying so, when wine is not installed
+# (scripts/setup.sh installs it where it can).
 #   scripts/windows_test.sh [BUILD_DIR]   (default build-windows)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -45,7 +47,12 @@ phase_done "preparing wine"
 # Wine draws windows on X: the tests share one virtual display. A test that hangs fails after
 # ten minutes instead of stalling the run.
 xvfb-run -a -s "-screen 0 1280x1024x24" \
-  ctest --test-dir "$build" --output-on-failure -j 2 --timeout 600
+  ctest --test-dir "$build" --output-on-failure -j 2 --timeout 600 --label-exclude installer
 phase_done "testing"
+scripts/package_windows.sh "$build" >/dev/null
+phase_done "making the setup program"
+xvfb-run -a -s "-screen 0 1280x1024x24" \
+  ctest --test-dir "$build" --output-on-failure --timeout 900 --label-regex installer
+phase_done "testing the setup program"
 
 echo "== Windows step took $(( $(date +%s) - start )) s"
