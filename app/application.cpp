@@ -158,8 +158,11 @@ base::Status Application::attach_webview(webhost::Window& window,
   setup.on_drag_drop = [this](const std::string& webview, const webhost::DragDropEvent& event) {
     on_drag_drop(webview, event);
   };
-  setup.on_page_load = [this](const std::string& webview, webhost::PageLoadEvent event) {
-    on_page_load(webview, event);
+  setup.on_page_load = [this](const std::string& webview, webhost::PageLoadEvent event,
+                              const std::string& url) { on_page_load(webview, event, url); };
+  setup.on_web_process_ended = [this](const std::string& webview, webhost::WebProcessEnd) {
+    // Whatever the page waited for, listened to or was sent goes with it.
+    bridge_->forget_document(webview, std::nullopt);
   };
 
   auto spec = make_webview_spec(setup, attributes);
@@ -213,10 +216,15 @@ void Application::on_drag_drop(const std::string& label, const webhost::DragDrop
   raise_drag_event(bridge_->events(), label, event);
 }
 
-void Application::on_page_load(const std::string& label, webhost::PageLoadEvent event) {
+void Application::on_page_load(const std::string& label, webhost::PageLoadEvent event,
+                               const std::string& url) {
   // Only a committed load replaces the document; one that merely starts may end in a
-  // download or an empty answer and leave the page as it is.
-  if (event == webhost::PageLoadEvent::Committed) bridge_->forget_document(label);
+  // download or an empty answer and leave the page as it is. The address is the web view's
+  // own, not the page's word.
+  if (event != webhost::PageLoadEvent::Committed) return;
+  // The web view's addresses always parse; an empty one would match no caller.
+  auto address = base::parse_url(url);
+  bridge_->forget_document(label, address ? std::move(address).value() : base::Url{});
 }
 
 void Application::on_exit() {

@@ -74,7 +74,7 @@ class Application final : public webhost::LoopHandler, public commands::WindowHo
   // Emits a created event with the label to every listener.
   void announce(std::string_view event, const std::string& label);
   void on_drag_drop(const std::string& label, const webhost::DragDropEvent& event);
-  void on_page_load(const std::string& label, webhost::PageLoadEvent event);
+  void on_page_load(const std::string& label, webhost::PageLoadEvent event, const std::string& url);
 
   std::string invoke_key_;
   std::string invoke_script_;

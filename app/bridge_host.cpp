@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "bridge/direct_call.h"
+#include "bridge/document_binding.h"
 #include "bridge/ipc_request.h"
 #include "bridge/page_scripts.h"
 #include "bridge/post_message.h"
@@ -12,11 +13,51 @@
 
 namespace app {
 
+namespace {
+
+// The web view as work made for one of its documents sees it: its scripts are bound to that
+// document.
+class DocumentHandle final : public bridge::WebviewHandle {
+ public:
+  DocumentHandle(std::shared_ptr<WebviewSlot> slot, std::uint64_t document)
+      : slot_(std::move(slot)), document_(document) {}
+
+  const std::string& label() const override { return slot_->label(); }
+  std::string window_label() const override { return slot_->window_label(); }
+  base::Status evaluate_script(std::string script) override {
+    return slot_->evaluate_for_document(document_, std::move(script));
+  }
+  // NOLINTNEXTLINE(performance-unnecessary-value-param)
+  void after_pending_scripts(std::function<void()> done) override {
+    slot_->after_pending_scripts(std::move(done));
+  }
+
+ private:
+  std::shared_ptr<WebviewSlot> slot_;
+  std::uint64_t document_;
+};
+
+}  // namespace
+
 base::Status WebviewSlot::evaluate_script(std::string script) {
+  return queue_script(std::nullopt, std::move(script));
+}
+
+base::Status WebviewSlot::evaluate_for_document(std::uint64_t document, std::string script) {
+  if (document != document_.load()) {
+    return base::fail("the document of the web view " + label() + " was replaced");
+  }
+  return queue_script(document, std::move(script));
+}
+
+base::Status WebviewSlot::queue_script(std::optional<std::uint64_t> document, std::string script) {
   if (!alive()) return base::fail("the web view " + label() + " no longer exists");
   std::unique_lock lock(pending_mutex_);
-  // A script right behind another script joins its evaluation; anything else keeps its place.
-  if (pending_.empty() || pending_.back().task) pending_.emplace_back();
+  // A script right behind another script for the same document joins its evaluation;
+  // anything else keeps its place.
+  if (pending_.empty() || pending_.back().task || pending_.back().document != document) {
+    pending_.push_back({{}, {}, document});
+  }
   pending_.back().scripts.push_back(std::move(script));
   post_drain(lock);
   return {};
@@ -25,7 +66,7 @@ base::Status WebviewSlot::evaluate_script(std::string script) {
 void WebviewSlot::after_pending_scripts(std::function<void()> done) {
   std::unique_lock lock(pending_mutex_);
   if (!pending_.empty() || drain_posted_ || std::this_thread::get_id() != loop_thread_.load()) {
-    pending_.push_back({{}, std::move(done)});
+    pending_.push_back({{}, std::move(done), std::nullopt});
     post_drain(lock);
     return;
   }
@@ -47,14 +88,46 @@ void WebviewSlot::drain() {
     drain_posted_ = false;
   }
   // What is asked for meanwhile queues behind this work and is drained by a later task. The
-  // web view may be gone by now, which is checked for each evaluation.
+  // web view may be gone by now, and a document replaced, which is checked for each evaluation.
   for (auto& each : work) {
     if (each.task) {
       each.task();
-    } else if (webhost::Webview* webview = webview_.load()) {
-      webview->evaluate_script(bridge::joined_scripts(each.scripts));
+      continue;
     }
+    webhost::Webview* webview = webview_.load();
+    if (webview == nullptr) continue;
+    if (auto script = script_of(each.scripts, each.document)) webview->evaluate_script(*script);
   }
+}
+
+std::optional<std::string> WebviewSlot::script_of(std::vector<std::string>& scripts,
+                                                  std::optional<std::uint64_t> document) const {
+  if (!document) return bridge::joined_scripts(std::move(scripts));
+  if (*document != document_.load()) return std::nullopt;
+  std::lock_guard lock(document_mutex_);
+  return bridge::document_bound_script(token_, bridge::joined_scripts(std::move(scripts)));
+}
+
+void WebviewSlot::begin_document(std::optional<base::Url> address) {
+  const bool committed = address.has_value();
+  std::string token = bridge::new_document_token();
+  {
+    std::lock_guard lock(document_mutex_);
+    token_ = token;
+    address_ = std::move(address);
+  }
+  document_.fetch_add(1);
+  // Queued before anything made for the new document, which can only follow its commit.
+  if (committed) (void)evaluate_script(bridge::adopt_document_script(token));
+}
+
+std::optional<base::Url> WebviewSlot::document_address() const {
+  std::lock_guard lock(document_mutex_);
+  return address_;
+}
+
+std::shared_ptr<bridge::WebviewHandle> WebviewSlot::current_document() {
+  return std::make_shared<DocumentHandle>(shared_from_this(), document_.load());
 }
 
 std::string WebviewSlot::window_label() const {
@@ -104,7 +177,9 @@ void BridgeHost::close_slot(const std::string& webview_label) {
   queue_->discard(webview_label);
 }
 
-void BridgeHost::forget_document(const std::string& webview_label) {
+void BridgeHost::forget_document(const std::string& webview_label,
+                                 std::optional<base::Url> address) {
+  if (auto slot = find_slot(webview_label)) slot->begin_document(std::move(address));
   events_->forget_webview(webview_label);
   queue_->discard(webview_label);
 }
@@ -122,7 +197,10 @@ void BridgeHost::close_all_slots() {
 }
 
 bridge::Caller BridgeHost::caller_for(const std::shared_ptr<WebviewSlot>& slot) const {
-  return {slot->window_label(), slot->label(), slot->binding().schemes, slot};
+  // Named after the document current when the call arrives: what answers it is bound to that
+  // document, and the call's origin is compared with that document's.
+  return {slot->window_label(), slot->label(), slot->binding().schemes, slot->current_document(),
+          slot->document_address()};
 }
 
 webhost::SchemeHandler BridgeHost::ipc_handler(std::shared_ptr<WebviewSlot> slot) {
@@ -149,18 +227,21 @@ namespace {
 
 // Carries one post-message answer to the page: a callback script, or a channel bound to
 // the call's success callback for large results.
+// The web view is the calling document's (Caller::webview): an answer reaches that document
+// only.
 struct DeliverAnswer {
-  std::shared_ptr<WebviewSlot> slot;
+  std::shared_ptr<bridge::WebviewHandle> webview;
   std::shared_ptr<bridge::ChannelDataQueue> queue;
 
   void operator()(bridge::EvaluateScript& script) const {
-    (void)slot->evaluate_script(std::move(script.script));
+    (void)webview->evaluate_script(std::move(script.script));
   }
   void operator()(bridge::ChannelJson& json) const {
-    (void)bridge::Channel::answer(json.callback, slot, queue)->send_json(std::move(json.text));
+    (void)bridge::Channel::answer(json.callback, webview, queue)->send_json(std::move(json.text));
   }
   void operator()(bridge::ChannelBytes& bytes) const {
-    (void)bridge::Channel::answer(bytes.callback, slot, queue)->send_bytes(std::move(bytes.bytes));
+    (void)bridge::Channel::answer(bytes.callback, webview, queue)
+        ->send_bytes(std::move(bytes.bytes));
   }
 };
 
@@ -168,25 +249,25 @@ struct DeliverAnswer {
 // call's success callback or in a callback script, with an empty reply. The reply goes from the
 // loop after every script posted before it, as an evaluated answer would.
 struct DeliverDirect {
-  std::shared_ptr<WebviewSlot> slot;
+  std::shared_ptr<bridge::WebviewHandle> webview;
   std::shared_ptr<bridge::ChannelDataQueue> queue;
   webhost::MessageReply reply;
 
   void operator()(bridge::DirectReply& answer) const { send(std::move(answer.text)); }
   void operator()(bridge::DirectBytes& answer) const {
-    slot->after_pending_scripts([send_with_bytes = reply.send_with_bytes, id = answer.callback,
-                                 bytes = std::move(answer.bytes)]() mutable {
+    webview->after_pending_scripts([send_with_bytes = reply.send_with_bytes, id = answer.callback,
+                                    bytes = std::move(answer.bytes)]() mutable {
       send_with_bytes(std::to_string(id), std::move(bytes));
     });
   }
   // A channel or a callback script, delivered as a post-message answer is.
   template <class Answer>
   void operator()(Answer& answer) const {
-    DeliverAnswer{slot, queue}(answer);
+    DeliverAnswer{webview, queue}(answer);
     send("");
   }
   void send(std::string text) const {
-    slot->after_pending_scripts(
+    webview->after_pending_scripts(
         [send_text = reply.send, text = std::move(text)] { send_text(text); });
   }
 };
@@ -227,7 +308,8 @@ void BridgeHost::on_direct_call(const std::shared_ptr<WebviewSlot>& slot,
   auto read = read_message(slot, message, sender_url);
   if (!read) return;
   auto& call = read->call;
-  const DeliverDirect deliver{slot, queue_, std::move(reply)};
+  const bridge::Caller caller = caller_for(slot);
+  const DeliverDirect deliver{caller.webview, queue_, std::move(reply)};
   if (!call.custom_protocol_blocked) {
     auto origin = bridge::direct_call_origin(read->sender);
     if (!origin) {
@@ -245,7 +327,7 @@ void BridgeHost::on_direct_call(const std::shared_ptr<WebviewSlot>& slot,
     auto delivery = bridge::direct_call_delivery(callback, error, std::move(result), way);
     std::visit(deliver, delivery);
   };
-  dispatcher_->dispatch(std::move(call.record), caller_for(slot), std::move(answer));
+  dispatcher_->dispatch(std::move(call.record), caller, std::move(answer));
 }
 
 void BridgeHost::on_post_message(const std::shared_ptr<WebviewSlot>& slot,
@@ -253,14 +335,15 @@ void BridgeHost::on_post_message(const std::shared_ptr<WebviewSlot>& slot,
   auto read = read_message(slot, message, sender_url);
   if (!read) return;
   auto& call = read->call;
-  auto answer = [slot, queue = queue_, command = call.record.command,
+  const bridge::Caller caller = caller_for(slot);
+  auto answer = [webview = caller.webview, queue = queue_, command = call.record.command,
                  blocked = call.custom_protocol_blocked, callback = call.record.callback,
                  error = call.record.error](bridge::CallResult result) {
     auto delivery =
         bridge::post_message_delivery(command, blocked, callback, error, std::move(result));
-    std::visit(DeliverAnswer{slot, queue}, delivery);
+    std::visit(DeliverAnswer{webview, queue}, delivery);
   };
-  dispatcher_->dispatch(std::move(call.record), caller_for(slot), std::move(answer));
+  dispatcher_->dispatch(std::move(call.record), caller, std::move(answer));
 }
 
 }  // namespace app

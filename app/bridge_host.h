@@ -4,6 +4,7 @@
 // handler, the post-message handler and the handle through which commands reach it.
 
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "app/context.h"
+#include "base/url.h"
 #include "bridge/channel.h"
 #include "bridge/dispatch.h"
 #include "bridge/events.h"
@@ -30,7 +32,9 @@ struct WebviewBinding {
   std::vector<std::string> schemes;
 };
 
-// Holds a web view while it exists; commands and channels reach it from any thread.
+// Holds a web view while it exists; commands and channels reach it from any thread. It numbers
+// the web view's documents (bridge/document_binding.h): scripts made for a document are
+// dropped once another has replaced it.
 class WebviewSlot final : public bridge::WebviewHandle,
                           public std::enable_shared_from_this<WebviewSlot> {
  public:
@@ -44,10 +48,27 @@ class WebviewSlot final : public bridge::WebviewHandle,
   // one evaluation (a burst of events costs the page one script, not one each). A task asked
   // for on the loop's thread while nothing of this web view waits runs at once, as nothing
   // asked for before it is left to wait for (a direct call's reply goes without a loop turn).
+  // A script queued here runs in whatever document is current when the loop hands it over.
   base::Status evaluate_script(std::string script) override;
   void after_pending_scripts(std::function<void()> done) override;
   // The web view now lives in the window `label`.
   void move_to_window(std::string label);
+
+  // The number of the web view's current document; 0 before the first commit.
+  std::uint64_t document() const { return document_.load(); }
+  // The address of the current document as the web view reported it at its commit.
+  std::optional<base::Url> document_address() const;
+  // On the loop: a new document (`address`) has committed, or the old one has ended with its
+  // web process (no address). Work made for earlier documents is dropped from now on, and
+  // the new document is told its token before anything made for it.
+  void begin_document(std::optional<base::Url> address);
+  // The web view as seen by work made for the current document: its scripts run only while
+  // that document is the web view's current one, and fail once it is not.
+  std::shared_ptr<bridge::WebviewHandle> current_document();
+  // Queues `script` for the document numbered `document`, as evaluate_script does; it fails
+  // at once when that document is already replaced, and is dropped on the loop when it is
+  // replaced by the time the loop hands it over.
+  base::Status evaluate_for_document(std::uint64_t document, std::string script);
 
   const WebviewBinding& binding() const { return binding_; }
   // On the loop's thread, which the slot then knows as its own.
@@ -59,17 +80,24 @@ class WebviewSlot final : public bridge::WebviewHandle,
   bool alive() const { return webview_.load() != nullptr; }
 
  private:
-  // One piece of queued work: scripts evaluated together, or a task.
+  // One piece of queued work: scripts evaluated together, or a task. Scripts made for a
+  // document carry its number.
   struct PendingWork {
     std::vector<std::string> scripts;
     std::function<void()> task;
+    std::optional<std::uint64_t> document;
   };
 
+  base::Status queue_script(std::optional<std::uint64_t> document, std::string script);
   // Releases `lock` (on pending_mutex_), then posts the task that drains pending_, unless one
   // is posted and has not started yet: the loop is called with no lock held.
   void post_drain(std::unique_lock<std::mutex>& lock);
   // On the loop: runs the work queued so far.
   void drain();
+  // On the loop: the text handed to the web view for `work`, or nothing when it was made for
+  // a document that is gone.
+  std::optional<std::string> script_of(std::vector<std::string>& scripts,
+                                       std::optional<std::uint64_t> document) const;
 
   WebviewBinding binding_;
   mutable std::mutex window_mutex_;  // guards binding_.window_label
@@ -79,6 +107,10 @@ class WebviewSlot final : public bridge::WebviewHandle,
   std::vector<PendingWork> pending_;
   bool drain_posted_ = false;
   std::atomic<std::thread::id> loop_thread_;
+  std::atomic<std::uint64_t> document_{0};
+  mutable std::mutex document_mutex_;  // guards token_ and address_
+  std::string token_;
+  std::optional<base::Url> address_;
 };
 
 class BridgeHost {
@@ -103,9 +135,10 @@ class BridgeHost {
   void close_slot(const std::string& webview_label);
   // Every slot empties (the application exits).
   void close_all_slots();
-  // A new document has replaced the web view's old one: the old document's event listeners
-  // and parked channel data are dropped.
-  void forget_document(const std::string& webview_label);
+  // A new document (at `address`) has replaced the web view's old one, or the old one ended
+  // with its web process (no address): the old document's event listeners and parked channel
+  // data are dropped, and so is everything still to be delivered to it.
+  void forget_document(const std::string& webview_label, std::optional<base::Url> address);
 
   bridge::EventHub& events() { return *events_; }
   const std::shared_ptr<bridge::ChannelDataQueue>& channel_queue() const { return queue_; }

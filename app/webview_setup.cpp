@@ -36,8 +36,12 @@ webhost::WebviewHooks make_hooks(const WebviewSetup& setup,
     if (event != webhost::PageLoadEvent::Committed) {
       plugins->for_each([&](const bridge::Plugin& plugin) { plugin.notify_page_load(event, url); });
     }
-    if (on_page_load) on_page_load(label, event);
+    if (on_page_load) on_page_load(label, event, url);
   };
+  if (setup.on_web_process_ended) {
+    hooks.web_process_ended = [on_ended = setup.on_web_process_ended, label = attributes.label](
+                                  webhost::WebProcessEnd end) { on_ended(label, end); };
+  }
   hooks.post_message = setup.post_message;
   hooks.message_with_reply = setup.direct_call;
   if (attributes.drag_drop_enabled && setup.on_drag_drop) {

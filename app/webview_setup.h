@@ -31,7 +31,10 @@ struct WebviewSetup {
   // Receives the web view's file drags when the window lets the host take them.
   std::function<void(const std::string& label, const webhost::DragDropEvent&)> on_drag_drop = {};
   // Told when a page of the web view starts or finishes loading, after the plugins.
-  std::function<void(const std::string& label, webhost::PageLoadEvent)> on_page_load = {};
+  std::function<void(const std::string& label, webhost::PageLoadEvent, const std::string& url)>
+      on_page_load = {};
+  // Told when the web process under the web view's page has ended.
+  std::function<void(const std::string& label, webhost::WebProcessEnd)> on_web_process_ended = {};
 };
 
 // The names of the custom schemes a web view gets: the extra ones, then "corvane" and

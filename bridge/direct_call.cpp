@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "bridge/document_binding.h"
 #include "bridge/ipc_request.h"
 #include "bridge/script_template.h"
 
@@ -33,11 +34,7 @@ struct Delivery {
 }  // namespace
 
 base::Result<base::Url> direct_call_origin(const base::Url& document) {
-  // The web view names a custom scheme's origin by its scheme and host as well, where URL
-  // origins would be opaque; documents without a host (file, about, data) have none.
-  const bool custom_scheme_with_host = !document.is_special() && !document.host().empty();
-  return parse_origin(custom_scheme_with_host ? document.scheme() + "://" + document.host()
-                                              : document.origin());
+  return parse_origin(document_origin_text(document));
 }
 
 std::string direct_reply(uint32_t id, std::string_view json) {

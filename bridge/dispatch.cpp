@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "bridge/document_binding.h"
 #include "bridge/invoke_key.h"
 #include "bridge/protocol_names.h"
 
@@ -96,9 +97,15 @@ void Dispatcher::dispatch(CallRecord call, const Caller& caller, AnswerFunction 
     key_mismatch_lines_.write(kInvokeKeyLines, kInvokeKeyMismatch);
     return;
   }
+  Resolver resolver(std::move(answer));
+  if (caller.document) {
+    if (auto same = check_caller_origin(call.page_url, *caller.document); !same) {
+      resolver.reject(same.message());
+      return;
+    }
+  }
   Access access = resolve(call.command, caller, origin);
   const CommandName name = split_command_name(call.command);
-  Resolver resolver(std::move(answer));
   // The channel data fetch needs no grant: it only hands over data already sent to the page.
   const bool guarded =
       (name.is_plugin || access.app_commands_guarded) && call.command != kFetchChannelDataCommand;

@@ -1,8 +1,9 @@
 #pragma once
 // Dispatch of page calls, the bridge's security boundary. Every call a transport delivers
-// passes here once: its invoke key is compared, the calling page is classified as local or
-// remote, the command is looked up in the grant table for the calling window and web view,
-// and a granted call is routed to the plugin that owns it. Each call is answered exactly once,
+// passes here once: its invoke key is compared, the origin it names is compared with the web
+// view's document, the calling page is classified as local or remote, the command is looked
+// up in the grant table for the calling window and web view, and a granted call is routed to
+// the plugin that owns it. Each call is answered exactly once,
 // except a call with a wrong invoke key, which is dropped without an answer.
 
 #include <chrono>
@@ -76,6 +77,9 @@ struct Caller {
   // The custom schemes registered on the web view, for origin classification.
   std::vector<std::string> custom_schemes;
   std::shared_ptr<WebviewHandle> webview;
+  // The address of the web view's document as the host knows it, once one has committed: a
+  // call naming another origin is refused (bridge/document_binding.h).
+  std::optional<base::Url> document = std::nullopt;
 };
 
 class Dispatcher {

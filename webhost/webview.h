@@ -12,6 +12,7 @@
 #include "base/result.h"
 #include "webhost/body_limit.h"
 #include "webhost/scheme.h"
+#include "webhost/web_process_ends.h"
 #include "webhost/window_state.h"
 
 namespace webhost {
@@ -63,6 +64,10 @@ struct WebviewHooks {
   // answer. Unset, the page has no postMessageWithReply.
   std::function<void(std::string message, std::string sender_url, MessageReply reply)>
       message_with_reply;
+  // Called when the web process under the page has ended (webhost/web_process_ends.h), after
+  // the web view has let go of every request of the page and before it loads the page again
+  // (when it does): the page's document is gone.
+  std::function<void(WebProcessEnd)> web_process_ended;
 };
 
 struct PageScript {

@@ -2,7 +2,8 @@
 // What a web view refuses after its command was answered. A web view setter answers the page
 // as soon as its change is handed over; when the web view layer then refuses the change (a
 // zoom it cannot show, browsing data it cannot clear), the page is not told, and one line
-// naming the change and the layer's message goes to standard error instead.
+// naming the change and the layer's message goes to standard error instead. A web process
+// that ends under its page is written the same way (webhost/web_process_ends.h).
 
 #include <array>
 #include <cstddef>
@@ -27,8 +28,9 @@ enum class WebviewFailure : std::uint8_t {
   ClearBrowsingData,
   AutoResize,
   Bounds,
+  WebProcess,
 };
-inline constexpr std::array<std::string_view, 10> kWebviewFailureTexts = {
+inline constexpr std::array<std::string_view, 11> kWebviewFailureTexts = {
     "failed to set webview position: ",
     "failed to set webview size: ",
     "failed to focus webview: ",
@@ -39,8 +41,10 @@ inline constexpr std::array<std::string_view, 10> kWebviewFailureTexts = {
     "failed to clear webview browsing data: ",
     "failed to autoresize webview: ",
     "failed to get webview bounds: ",
+    "failed to keep the webview's page running: ",
 };
-static_assert(kWebviewFailureTexts.size() == static_cast<std::size_t>(WebviewFailure::Bounds) + 1);
+static_assert(kWebviewFailureTexts.size() ==
+              static_cast<std::size_t>(WebviewFailure::WebProcess) + 1);
 
 // The line for a refused change: its text followed by the layer's message.
 std::string webview_failure_line(WebviewFailure failure, std::string_view message);

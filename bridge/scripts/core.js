@@ -63,6 +63,22 @@
     return callback(data);
   }
 
+  // The host's token for this document, adopted when the host learns that the document has
+  // committed (again, when the back-forward cache restores it). Every answer, channel message
+  // and menu activation the host makes for a document carries its token and runs only where
+  // that token is the adopted one, so nothing made for an earlier document of the web view,
+  // nor one sent while the host had not yet heard of this one, reaches this document. The
+  // token stays in this closure: the page can neither read it nor pass the check.
+  let documentToken = null;
+
+  function adoptDocument(token) {
+    documentToken = `${token}`;
+  }
+
+  function isDocument(token) {
+    return documentToken !== null && token === documentToken;
+  }
+
   // Sends that came before the ipc entry point existed, in order, and the timer that waits
   // for it.
   let waitingSends = new MapConstructor();
@@ -114,4 +130,6 @@
   define('runCallback', runCallback);
   define('callbacks', callbacks);
   define('invoke', invoke);
+  define('adoptDocument', adoptDocument);
+  define('isDocument', isDocument);
 })();

@@ -22,6 +22,18 @@ namespace {
 constexpr char kOwnerKey[] = "velmora-webview";
 constexpr double kZoomStep = 1.1;
 
+webhost::WebProcessEnd end_of(WebKitWebProcessTerminationReason reason) {
+  switch (reason) {
+    case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT:
+      return webhost::WebProcessEnd::MemoryLimit;
+    case WEBKIT_WEB_PROCESS_TERMINATED_BY_API:
+      return webhost::WebProcessEnd::Terminated;
+    case WEBKIT_WEB_PROCESS_CRASHED:
+      break;
+  }
+  return webhost::WebProcessEnd::Crashed;
+}
+
 GdkRGBA to_rgba(const webhost::Color& color, bool opaque) {
   return {color.red / 255.0, color.green / 255.0, color.blue / 255.0, opaque ? 1.0 : 0.0};
 }
@@ -264,6 +276,8 @@ void GtkWebview::connect_signals() {
   g_signal_connect(view_.get(), "create", G_CALLBACK(&GtkWebview::on_create), this);
   g_signal_connect(view_.get(), "close", G_CALLBACK(&GtkWebview::on_close), this);
   g_signal_connect(view_.get(), "destroy", G_CALLBACK(&GtkWebview::on_destroy), this);
+  g_signal_connect(view_.get(), "web-process-terminated",
+                   G_CALLBACK(&GtkWebview::on_web_process_terminated), this);
 }
 
 // With zoom hotkeys on, Control with the wheel or with +, - and 0 zooms the page; with them
@@ -386,6 +400,24 @@ void GtkWebview::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpo
       break;
     case WEBKIT_LOAD_REDIRECTED:
       break;
+  }
+}
+
+// The page went with its process: what it held is let go, the application forgets its
+// document, and the page loads again in a new process, unless its process keeps ending.
+void GtkWebview::on_web_process_terminated(WebKitWebView* view,
+                                           WebKitWebProcessTerminationReason reason,
+                                           gpointer data) {
+  auto* self = static_cast<GtkWebview*>(data);
+  const webhost::WebProcessEnd end = end_of(reason);
+  self->held_->release_all();
+  const bool reload = self->process_ends_.reload_after_end();
+  webhost::write_web_process_end(end, reload);
+  if (self->spec_.hooks.web_process_ended) self->spec_.hooks.web_process_ended(end);
+  if (reload) {
+    webkit_web_view_reload(view);
+  } else {
+    webkit_web_view_load_html(view, webhost::web_process_end_page(end).c_str(), "about:blank");
   }
 }
 

@@ -2,7 +2,8 @@
 // A WebKitWebView in its window's overlay container, filling the client area or at bounds
 // of its own: settings from the window attributes, the host's custom schemes and page
 // scripts, the page's messages (gtk_page_messages.h), and the navigation, page-load,
-// new-window, close and drag-and-drop hooks.
+// new-window, close and drag-and-drop hooks, and a page whose web process ended
+// (webhost/web_process_ends.h).
 
 #include <webkit2/webkit2.h>
 
@@ -13,6 +14,7 @@
 
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/gtk_scheme_request.h"
+#include "webhost/web_process_ends.h"
 #include "webhost/webview.h"
 #include "webhost/window_attributes.h"
 
@@ -68,6 +70,8 @@ class GtkWebview final : public webhost::Webview {
   static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer self);
   static void on_close(WebKitWebView*, gpointer self);
   static void on_destroy(GtkWidget*, gpointer self);
+  static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason,
+                                        gpointer self);
   static gboolean on_zoom_scroll(GtkWidget*, GdkEventScroll*, gpointer self);
   static gboolean on_zoom_key(GtkWidget*, GdkEventKey*, gpointer self);
   static gboolean on_pinch(GtkWidget*, GdkEvent*, gpointer self);
@@ -87,6 +91,8 @@ class GtkWebview final : public webhost::Webview {
     float x, y, width, height;
   };
   std::optional<Ratios> auto_resize_;
+  // When the web process under the page ended lately, to stop reloading a page that ends it.
+  webhost::WebProcessEnds process_ends_;
 };
 
 }  // namespace platform::gtk

@@ -5,7 +5,7 @@
 // user message "(ss)": the call's text and the address of the document that made it, as the
 // web process knows it. The host's reply is a user message holding the reply's text "s", or
 // the text and bytes "(say)", which the page's reply function gets as a string and an
-// ArrayBuffer.
+// ArrayBuffer. Every call gets a reply: one the extension refuses is rejected by it.
 
 namespace platform::gtk {
 
@@ -13,6 +13,9 @@ inline constexpr char kPageCallFunction[] = "__velmoraPageCall";
 inline constexpr char kPageCallMessage[] = "velmora-page-call";
 inline constexpr char kPageCallReply[] = "velmora-page-call-reply";
 inline constexpr char kPageCallReplyWithBytes[] = "(say)";
+// What a call made through the function of a document that is not the top frame's current one
+// is rejected with, by the extension itself: such a call never reaches the host.
+inline constexpr char kNotCurrentDocument[] = "the calling document is not the page's current one";
 // The folder the host tells WebKit to load web process extensions from, when set; else the
 // folder installed beside the program (../lib/velmora/web-extensions from its own).
 inline constexpr char kWebExtensionsVariable[] = "VELMORA_WEB_EXTENSIONS";

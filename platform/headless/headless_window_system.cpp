@@ -86,6 +86,18 @@ void HeadlessWebview::load(const std::string& url, Answer answer) {
   report(webhost::PageLoadEvent::Finished);
 }
 
+void HeadlessWebview::end_web_process(webhost::WebProcessEnd end) {
+  const bool reload = process_ends_.reload_after_end();
+  webhost::write_web_process_end(end, reload);
+  if (spec_.hooks.web_process_ended) spec_.hooks.web_process_ended(end);
+  if (reload) {
+    load(state_.url, Answer::Document);
+    return;
+  }
+  shown_page_ = webhost::web_process_end_page(end);
+  load("about:blank", Answer::Document);
+}
+
 void HeadlessWebview::report(webhost::PageLoadEvent event) const {
   if (spec_.hooks.page_load) spec_.hooks.page_load(event, state_.url);
 }

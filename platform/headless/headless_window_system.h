@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "webhost/web_process_ends.h"
 #include "webhost/window_lifecycle.h"
 
 namespace platform::headless {
@@ -34,12 +35,18 @@ class HeadlessWebview final : public webhost::Webview {
   };
   // Plays a load of `url` through the page-load hook, as a web view reports it.
   void load(const std::string& url, Answer answer);
+  // Plays the end of the web process under the page as a web view handles it: the line on
+  // standard error, the hook, then a load of the same address again or, once the process
+  // keeps ending, the page that says why instead (shown_page()).
+  void end_web_process(webhost::WebProcessEnd end);
 
   const webhost::WebviewSpec& spec() const { return spec_; }
   const std::vector<std::string>& evaluated() const { return evaluated_; }
   const std::optional<webhost::Color>& background_color() const { return background_; }
   // Every change applied, in order (a refused one is not).
   const std::vector<webhost::WebviewChange>& applied() const { return applied_; }
+  // The page shown instead of a page whose process kept ending; empty until then.
+  const std::string& shown_page() const { return shown_page_; }
 
  private:
   void report(webhost::PageLoadEvent event) const;
@@ -49,6 +56,8 @@ class HeadlessWebview final : public webhost::Webview {
   std::optional<webhost::Color> background_;
   std::vector<webhost::WebviewChange> applied_;
   std::vector<std::string> evaluated_;
+  webhost::WebProcessEnds process_ends_;
+  std::string shown_page_;
 };
 
 // A window record: its state is the recorded state of every backend, with the geometry the

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 #include "app/config.h"
 #include "app/icons.h"
+#include "bridge/channel.h"
+#include "bridge/document_binding.h"
 #include "bridge/page_scripts.h"
 #include "bridge/script_template.h"
 #include "platform/headless/headless_window_system.h"
@@ -49,6 +52,10 @@ struct HeadlessApp {
   platform::headless::HeadlessWindowSystem* windows = nullptr;
   std::unique_ptr<app::Application> application;
 };
+
+// The main window's close button, which a page's close-request listener keeps from closing it.
+const webhost::WindowEvent kMainCloseRequest{.kind = webhost::WindowEvent::Kind::CloseRequested,
+                                             .label = "main"};
 
 HeadlessApp build_headless(app::Builder builder) {
   auto context = app::build_context();
@@ -170,8 +177,6 @@ TEST(Application, OnlyACommittedLoadDropsTheDocumentsListenersAndParkedData) {
   auto& windows = *made.windows;
   auto& application = *made.application;
   auto& bridge = application.bridge();
-  const webhost::WindowEvent close_request{.kind = webhost::WindowEvent::Kind::CloseRequested,
-                                           .label = "main"};
 
   windows.post([&] {
     auto* webview = windows.find("main")->webview();
@@ -187,14 +192,160 @@ TEST(Application, OnlyACommittedLoadDropsTheDocumentsListenersAndParkedData) {
     // A download link or an answer without content starts a load that never commits.
     webview->load("https://app.velmora.example/report.zip", Answer::NoDocument);
     EXPECT_EQ(webview->url(), first_address);
-    EXPECT_TRUE(application.on_window_event(close_request)) << "the page still takes closes";
+    EXPECT_TRUE(application.on_window_event(kMainCloseRequest)) << "the page still takes closes";
     EXPECT_TRUE(bridge.channel_queue()->take(parked, "main").has_value());
 
     const auto parked_again = bridge.channel_queue()->park("main", bridge::JsonText{"[2]"});
     webview->load("https://app.velmora.example/next", Answer::Document);
     EXPECT_EQ(webview->url(), "https://app.velmora.example/next");
-    EXPECT_FALSE(application.on_window_event(close_request)) << "the old page's listener is gone";
+    EXPECT_FALSE(application.on_window_event(kMainCloseRequest))
+        << "the old page's listener is gone";
     EXPECT_FALSE(bridge.channel_queue()->take(parked_again, "main").has_value());
+    windows.find("main")->request_close();
+  });
+  EXPECT_EQ(application.run(), 0);
+}
+
+// The token the web view's current document was told to adopt last, read from the scripts it
+// evaluated.
+std::string adopted_token(const std::vector<std::string>& evaluated) {
+  const std::string mark = "adoptDocument('";
+  for (auto script = evaluated.rbegin(); script != evaluated.rend(); ++script) {
+    const auto at = script->rfind(mark);
+    if (at == std::string::npos) continue;
+    const auto start = at + mark.size();
+    return script->substr(start, script->find('\'', start) - start);
+  }
+  return "";
+}
+
+// Answers, channel messages and whatever else is made for a document carry its token, and
+// once another document has committed they are dropped: queued ones on the loop, later ones at
+// once.
+TEST(Application, WhatIsMadeForADocumentReachesThatDocumentOnly) {
+  using Answer = platform::headless::HeadlessWebview::Answer;
+  auto made = build_headless(app::Builder{});
+  auto& windows = *made.windows;
+  auto& application = *made.application;
+
+  windows.post([&] {
+    auto* webview = windows.find("main")->webview();
+    auto slot = application.bridge().find_slot("main");
+    webview->load("https://app.velmora.example/first", Answer::Document);
+    const auto first = slot->current_document();
+    ASSERT_TRUE(first->evaluate_script("answer(1)").ok());
+
+    windows.post([&, webview, slot, first] {
+      const auto& evaluated = webview->evaluated();
+      const std::string first_token = adopted_token(evaluated);
+      ASSERT_FALSE(first_token.empty());
+      EXPECT_EQ(evaluated.back(), bridge::document_bound_script(first_token, "answer(1)"));
+
+      const auto channel = bridge::Channel::page(7, first, application.bridge().channel_queue());
+      ASSERT_TRUE(first->evaluate_script("answer(2)").ok()) << "still the current document";
+      const std::size_t before = evaluated.size();
+      webview->load("https://app.velmora.example/second", Answer::Document);
+      EXPECT_EQ(first->evaluate_script("answer(3)").message(),
+                "the document of the web view main was replaced");
+      EXPECT_FALSE(channel->send_json("[1]").ok()) << "a channel of the old document ends";
+      ASSERT_TRUE(slot->current_document()->evaluate_script("answer(4)").ok());
+
+      windows.post([&, webview, before, first_token] {
+        const auto& scripts = webview->evaluated();
+        const std::string second_token = adopted_token(scripts);
+        EXPECT_NE(second_token, first_token);
+        const std::vector<std::string> since(scripts.begin() + static_cast<std::ptrdiff_t>(before),
+                                             scripts.end());
+        EXPECT_EQ(since, (std::vector<std::string>{
+                             bridge::adopt_document_script(second_token),
+                             bridge::document_bound_script(second_token, "answer(4)")}))
+            << "answer(2) was queued for the first document and is dropped";
+        windows.find("main")->request_close();
+      });
+    });
+  });
+  EXPECT_EQ(application.run(), 0);
+}
+
+// The web view reports its document's address at each commit; a call from any other origin is
+// refused, however the web process names its sender.
+TEST(Application, ACallFromAnotherOriginThanTheCommittedDocumentIsRefused) {
+  using Answer = platform::headless::HeadlessWebview::Answer;
+  struct Case {
+    const char* document;  // committed before the call; null for none yet
+    const char* sender;
+    bool refused;
+    const char* why;
+  };
+  const Case cases[] = {
+      {nullptr, "http://127.0.0.1:9/page.html", false,
+       "before a commit there is nothing to compare"},
+      {"https://app.velmora.example/a", "https://app.velmora.example/b", false, "the same origin"},
+      {"https://app.velmora.example/a", "http://127.0.0.1:9/a", true, "another origin"},
+  };
+  auto made = build_headless(app::Builder{});
+  auto& windows = *made.windows;
+  auto& application = *made.application;
+  const std::string refusal = "does not match the web view's document";
+
+  // One case after another: each call's answers are handed over before the next case starts.
+  std::function<void(std::size_t)> run_case = [&](std::size_t at) {
+    if (at == std::size(cases)) {
+      windows.find("main")->request_close();
+      return;
+    }
+    const Case& c = cases[at];
+    auto* webview = windows.find("main")->webview();
+    if (c.document) webview->load(c.document, Answer::Document);
+    const std::string message = R"({"cmd":"plugin:window|title","callback":1,"error":2,)"
+                                R"("payload":{},"__CORVANE_INVOKE_KEY__":")" +
+                                application.invoke_key() + "\"}";
+    const std::size_t before = webview->evaluated().size();
+    webview->spec().hooks.post_message(message, c.sender);
+    windows.post([&, webview, before, at] {
+      std::string answers;
+      for (auto each = before; each < webview->evaluated().size(); ++each) {
+        answers += webview->evaluated()[each];
+      }
+      EXPECT_EQ(answers.find(refusal) != std::string::npos, cases[at].refused) << cases[at].why;
+      run_case(at + 1);
+    });
+  };
+  windows.post([&] { run_case(0); });
+  EXPECT_EQ(application.run(), 0);
+}
+
+// The web process under the page ends: the document goes with everything kept for it, and the
+// page loads again, until its process keeps ending.
+TEST(Application, APageWhoseProcessEndsLoadsAgainUntilItKeepsEnding) {
+  auto made = build_headless(app::Builder{});
+  auto& windows = *made.windows;
+  auto& application = *made.application;
+  auto& bridge = application.bridge();
+
+  windows.post([&] {
+    auto* webview = windows.find("main")->webview();
+    const std::string address = webview->url();
+    auto slot = bridge.find_slot("main");
+    ASSERT_TRUE(bridge.events()
+                    .listen(*slot->current_document(),
+                            std::string(bridge::event_names::kCloseRequested),
+                            {bridge::EventTargetKind::Window, "main"}, 1)
+                    .ok());
+    const auto before = slot->current_document();
+
+    webview->end_web_process(webhost::WebProcessEnd::Crashed);
+    EXPECT_FALSE(application.on_window_event(kMainCloseRequest)) << "its listener went with it";
+    EXPECT_FALSE(before->evaluate_script("late()").ok());
+    EXPECT_EQ(webview->url(), address) << "loaded again";
+    EXPECT_EQ(slot->document_address()->href(), base::parse_url(address)->href());
+
+    webview->end_web_process(webhost::WebProcessEnd::Crashed);
+    EXPECT_TRUE(webview->shown_page().empty());
+    webview->end_web_process(webhost::WebProcessEnd::Crashed);
+    EXPECT_EQ(webview->shown_page(), webhost::web_process_end_page(webhost::WebProcessEnd::Crashed))
+        << "the third end within the window stops the reloading";
+    EXPECT_EQ(webview->url(), "about:blank");
     windows.find("main")->request_close();
   });
   EXPECT_EQ(application.run(), 0);

@@ -178,7 +178,7 @@ TEST(RemoteAccessTest, DispatchMatchesARemotePageByItsUrl) {
     call.page_url = base::parse_url(page).value();
     call.invoke_key = "key";
     std::optional<CallResult> answer;
-    dispatcher.dispatch(std::move(call), Caller{"main", "main", {}, nullptr},
+    dispatcher.dispatch(std::move(call), Caller{"main", "main", {}, nullptr, std::nullopt},
                         [&](CallResult result) { answer = std::move(result); });
     EXPECT_EQ(answer, expected) << page;
   }

@@ -92,7 +92,7 @@ class DispatchTest : public ::testing::Test {
   }
 
   PluginList plugins_;
-  Caller caller_{"main", "main", {"corvane", "ipc"}, nullptr};
+  Caller caller_{"main", "main", {"corvane", "ipc"}, nullptr, std::nullopt};
   std::vector<std::string> diagnostics_;
   std::vector<AccessRow> last_grants_;
   std::vector<ScopeValues> last_scopes_;
@@ -148,6 +148,50 @@ TEST_F(DispatchTest, DecidesEachCallInOrder) {
     EXPECT_EQ(run(c.grants, c.command), c.expected) << c.command;
   }
   EXPECT_TRUE(diagnostics_.empty());
+}
+
+// The web view reports its document's address at each commit; a call that names another
+// origin (by its Origin header or its document's address, as the web process says) is refused
+// before its grants are looked at.
+TEST_F(DispatchTest, ACallFromAnotherOriginThanTheWebviewsDocumentIsRefused) {
+  struct DocumentCase {
+    const char* page;
+    const char* document;
+    const char* expected;
+    const char* why;
+  };
+  const DocumentCase cases[] = {
+      {kFrontEnd, "https://app.velmora.example/other/page.html#top", R"(answered: "set_title")",
+       "the same origin, whatever the path"},
+      {"https://app.velmora.example", "https://app.velmora.example/desktop",
+       R"(answered: "set_title")", "an Origin header names the document's origin"},
+      {"https://app.velmora.example:8443", kFrontEnd,
+       "rejected: Origin https://app.velmora.example:8443 does not match the web view's document",
+       "another port"},
+      {"http://app.velmora.example", kFrontEnd,
+       "rejected: Origin http://app.velmora.example does not match the web view's document",
+       "another scheme"},
+      {"http://127.0.0.1:8123/desktop/remote.html", kFrontEnd,
+       "rejected: Origin http://127.0.0.1:8123 does not match the web view's document",
+       "a page of another host"},
+      {"corvane://localhost", "corvane://localhost/index.html", R"(answered: "set_title")",
+       "a custom scheme's origin has its host"},
+      {"corvane://elsewhere", "corvane://localhost/index.html",
+       "rejected: Origin corvane://elsewhere does not match the web view's document",
+       "another host of the custom scheme"},
+      {"about:blank", "about:blank", "rejected: Command plugin:window|set_title not allowed by ACL",
+       "documents without an origin match by scheme, and are remote"},
+      {"about:blank", "data:text/html,x",
+       "rejected: Origin about: does not match the web view's document",
+       "documents without an origin of another scheme"},
+  };
+  for (const auto& c : cases) {
+    caller_.document = url(c.document);
+    EXPECT_EQ(
+        run(granting("plugin:window|set_title"), "plugin:window|set_title", c.page, linux_rules()),
+        c.expected)
+        << c.why;
+  }
 }
 
 TEST_F(DispatchTest, AWrongInvokeKeyDropsTheCallWithOneLineNamingNeitherKey) {

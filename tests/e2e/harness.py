@@ -137,11 +137,14 @@ class PageServer:
                 self.end_headers()
 
             def end_headers(self):
-                self.send_header("Cache-Control", "no-store")
+                query = urllib.parse.parse_qs(urllib.parse.urlsplit(self.path).query,
+                                              keep_blank_values=True)
+                # "?cacheable" in a page address lets the back-forward cache keep the page.
+                if "cacheable" not in query:
+                    self.send_header("Cache-Control", "no-store")
                 # "?csp" in a page address blocks the page's requests to the bridge's scheme,
                 # as a content security policy can, so the bridge must fall back.
-                if "csp" in urllib.parse.parse_qs(urllib.parse.urlsplit(self.path).query,
-                                                  keep_blank_values=True):
+                if "csp" in query:
                     self.send_header("Content-Security-Policy", CSP_WITHOUT_BRIDGE_SCHEME)
                 super().end_headers()
 

@@ -75,3 +75,25 @@ for (const outcome of outcomes) {
     assert.equal(page.warnings.length, 0);
   });
 }
+
+// The host binds each delivery to the document it was made for; a document takes only those
+// bound to the token it adopted last, whatever ids they name.
+test('a delivery runs only in the document whose adopted token it carries', () => {
+  const page = createPage();
+  const binding = page.expected.documentBinding;
+  page.run('window.delivered = []');
+  const steps = [
+    [binding.bound_to_first, [], 'before any adoption nothing is delivered'],
+    [binding.adopt_first, [], 'the host heard of the commit'],
+    [binding.bound_to_first, ['first'], 'made for this document: delivered'],
+    [binding.bound_to_second, ['first'], 'made for another document: dropped'],
+    [binding.adopt_second, ['first'], 'back from the back-forward cache under a new token'],
+    [binding.bound_to_first, ['first'], 'made before it went away: dropped'],
+    [binding.bound_to_second, ['first', 'second'], 'made since it came back: delivered'],
+  ];
+  for (const [script, delivered, reason] of steps) {
+    page.run(script);
+    assert.deepEqual(plain(page.window.delivered), delivered, reason);
+  }
+  assert.equal(page.warnings.length, 0, 'a dropped delivery names no callback id');
+});

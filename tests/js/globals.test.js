@@ -27,7 +27,7 @@ test('globals and bridge members are read-only, hidden and fixed', () => {
   }
   const members = ['plugins', 'postMessage', 'metadata', '__CORVANE_PATTERN__', 'ipc',
     'convertFileSrc', 'transformCallback', 'unregisterCallback', 'runCallback', 'callbacks',
-    'invoke'];
+    'invoke', 'adoptDocument', 'isDocument'];
   for (const name of members) assertValueOnly(page.internals, name);
   assertValueOnly(page.internals.plugins, 'path');
   assert.equal(page.window[names.isCorvaneGlobal], true);

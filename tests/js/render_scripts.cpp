@@ -13,6 +13,7 @@
 #include <string>
 
 #include "base/json.h"
+#include "bridge/document_binding.h"
 #include "bridge/page_scripts.h"
 #include "bridge/protocol_names.h"
 #include "platform/gtk/post_message_scripts.h"
@@ -76,6 +77,19 @@ base::Json names_json() {
   };
 }
 
+// Two documents' adoption scripts and a delivery bound to each, which records its document's
+// name in window.delivered.
+base::Json document_binding_json() {
+  base::Json binding = base::Json::object();
+  for (const char* name : {"first", "second"}) {
+    const std::string token = std::string(name) + "-token";
+    binding[std::string("adopt_") + name] = bridge::adopt_document_script(token);
+    binding[std::string("bound_to_") + name] =
+        bridge::document_bound_script(token, "window.delivered.push('" + std::string(name) + "')");
+  }
+  return binding;
+}
+
 base::Json expected_json(const webhost::PlatformProfile& profile) {
   using webhost::custom_scheme_origin;
   return {
@@ -91,6 +105,7 @@ base::Json expected_json(const webhost::PlatformProfile& profile) {
        custom_scheme_origin(profile.custom_scheme_form, bridge::kIpcSchemeName, true)},
       {"assetOrigin", custom_scheme_origin(profile.custom_scheme_form, "asset", false)},
       {"names", names_json()},
+      {"documentBinding", document_binding_json()},
   };
 }
 

@@ -2,16 +2,17 @@
 // document, its page world gets the function kPageCallFunction(text, onReply), which sends
 // `text` to the host as a user message together with the document's own address, read here
 // when the call is made, and hands the host's reply to onReply: its text, and its bytes as an
-// ArrayBuffer when it has them. Only the top frame gets the function, and a function of an
-// earlier document of the page sends nothing: a page's calls always name the document that
-// made them. The page shim takes the function and removes it before any page script runs, as
-// it does the rest of its own.
+// ArrayBuffer when it has them. Only the top frame gets the function, and only a function whose
+// own script context is the top frame's current one sends: a page's calls always name the
+// document that made them. A document the back-forward cache brings back is the current one
+// again, with its function. A call that is not sent is rejected here, through its error
+// callback, so that no call waits for ever. The page shim takes the function and removes it
+// before any page script runs, as it does the rest of its own.
 
 #include <webkit2/webkit-web-extension.h>
 
 #include <cstdint>
 #include <cstring>
-#include <unordered_map>
 
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/page_call_protocol.h"
@@ -20,20 +21,13 @@ namespace {
 
 using platform::gtk::GObjectPtr;
 
+using platform::gtk::kNotCurrentDocument;
 using platform::gtk::kPageCallFunction;
 using platform::gtk::kPageCallMessage;
 using platform::gtk::kPageCallReply;
 using platform::gtk::kPageCallReplyWithBytes;
 
 WebKitWebExtension* extension = nullptr;
-// Per page, the number of the top frame's current document; every new document counts up.
-std::unordered_map<std::uint64_t, std::uint64_t> current_documents;
-
-// Which page and which of its documents one function was made for.
-struct DocumentTag {
-  std::uint64_t page_id;
-  std::uint64_t document;
-};
 
 // The page's reply function with the reply's text, and its bytes as an ArrayBuffer of the
 // function's own context when the reply has them.
@@ -90,16 +84,55 @@ gchar* calling_document_address() {
   return jsc_value_is_string(href.get()) ? jsc_value_to_string(href.get()) : nullptr;
 }
 
+// Which page a function was made for, and that page's top frame, held weakly.
+struct FunctionTag {
+  std::uint64_t page_id;
+  GWeakRef frame;
+};
+
+// Whether the running function belongs to the top frame's current document: its own script
+// context (the one running it) is the frame's context of the page world.
+bool runs_in_current_document(FunctionTag& tag) {
+  JSCContext* own = jsc_context_get_current();
+  const auto frame =
+      GObjectPtr<WebKitFrame>::adopt(static_cast<WebKitFrame*>(g_weak_ref_get(&tag.frame)));
+  if (own == nullptr || !frame) return false;
+  const auto current = GObjectPtr<JSCContext>::adopt(
+      webkit_frame_get_js_context_for_script_world(frame.get(), webkit_script_world_get_default()));
+  return current.get() == own;
+}
+
+// Rejects the call `text` with `refusal`: onReply gets "<error callback> <refusal as JSON>", as
+// from a host that refused it. A text that names no error callback has nobody to tell.
+void refuse(const char* text, JSCValue* on_reply, const char* refusal) {
+  JSCContext* context = jsc_value_get_context(on_reply);
+  const auto call = GObjectPtr<JSCValue>::adopt(jsc_value_new_from_json(context, text));
+  if (!call || !jsc_value_is_object(call.get())) return;
+  const auto error =
+      GObjectPtr<JSCValue>::adopt(jsc_value_object_get_property(call.get(), "error"));
+  if (!jsc_value_is_number(error.get())) return;
+  const auto reason = GObjectPtr<JSCValue>::adopt(jsc_value_new_string(context, refusal));
+  gchar* id = jsc_value_to_string(error.get());
+  gchar* json = jsc_value_to_json(reason.get(), 0);
+  gchar* reply = g_strconcat(id, " ", json, nullptr);
+  const auto result = GObjectPtr<JSCValue>::adopt(
+      jsc_value_function_call(on_reply, G_TYPE_STRING, reply, G_TYPE_NONE));
+  g_free(reply);
+  g_free(json);
+  g_free(id);
+}
+
 void send_call(const char* text, JSCValue* on_reply, gpointer data) {
-  const auto* tag = static_cast<const DocumentTag*>(data);
-  WebKitWebPage* page = webkit_web_extension_get_page(extension, tag->page_id);
-  const auto current = current_documents.find(tag->page_id);
-  if (page == nullptr || current == current_documents.end() || current->second != tag->document ||
-      text == nullptr || !jsc_value_is_function(on_reply)) {
+  // The page shim always passes both; without them there is nothing to send nor to answer.
+  if (text == nullptr || !jsc_value_is_function(on_reply)) return;
+  auto& tag = *static_cast<FunctionTag*>(data);
+  WebKitWebPage* page = webkit_web_extension_get_page(extension, tag.page_id);
+  gchar* address =
+      page != nullptr && runs_in_current_document(tag) ? calling_document_address() : nullptr;
+  if (address == nullptr) {
+    refuse(text, on_reply, kNotCurrentDocument);
     return;
   }
-  gchar* address = calling_document_address();
-  if (address == nullptr) return;
   WebKitUserMessage* message =
       webkit_user_message_new(kPageCallMessage, g_variant_new("(ss)", text, address));
   g_free(address);
@@ -109,38 +142,28 @@ void send_call(const char* text, JSCValue* on_reply, gpointer data) {
 
 void offer_function(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
   if (!webkit_frame_is_main_frame(frame)) return;
-  const std::uint64_t page_id = webkit_web_page_get_id(page);
-  auto* tag = new DocumentTag{page_id, ++current_documents[page_id]};
+  auto* tag = new FunctionTag{webkit_web_page_get_id(page), {}};
+  g_weak_ref_init(&tag->frame, frame);
   const auto context =
       GObjectPtr<JSCContext>::adopt(webkit_frame_get_js_context_for_script_world(frame, world));
   const auto function = GObjectPtr<JSCValue>::adopt(jsc_value_new_function(
       context.get(), kPageCallFunction, G_CALLBACK(&send_call), tag,
-      [](gpointer data) { delete static_cast<DocumentTag*>(data); }, G_TYPE_NONE, 2, G_TYPE_STRING,
-      JSC_TYPE_VALUE));
+      [](gpointer data) {
+        auto* made_for = static_cast<FunctionTag*>(data);
+        g_weak_ref_clear(&made_for->frame);
+        delete made_for;
+      },
+      G_TYPE_NONE, 2, G_TYPE_STRING, JSC_TYPE_VALUE));
   const auto window = GObjectPtr<JSCValue>::adopt(jsc_context_get_global_object(context.get()));
   // Configurable, so that the page shim can remove it; neither enumerable nor writable.
   jsc_value_object_define_property_data(window.get(), kPageCallFunction,
                                         JSC_VALUE_PROPERTY_CONFIGURABLE, function.get());
 }
 
-void on_page_created(WebKitWebExtension*, WebKitWebPage* page, gpointer) {
-  // The page's count goes with the page.
-  g_object_weak_ref(
-      G_OBJECT(page),
-      [](gpointer data, GObject*) {
-        current_documents.erase(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(data)));
-      },
-      // The page's number rides in the callback's pointer-sized datum; it is never used as an
-      // address.
-      // NOLINTNEXTLINE(performance-no-int-to-ptr)
-      reinterpret_cast<gpointer>(static_cast<std::uintptr_t>(webkit_web_page_get_id(page))));
-}
-
 }  // namespace
 
 extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize(WebKitWebExtension* loaded) {
   extension = loaded;
-  g_signal_connect(loaded, "page-created", G_CALLBACK(&on_page_created), nullptr);
   g_signal_connect(webkit_script_world_get_default(), "window-object-cleared",
                    G_CALLBACK(&offer_function), nullptr);
 }
