@@ -205,6 +205,7 @@ bool Application::on_window_event(const webhost::WindowEvent& event) {
 // web view has taken the label.
 void Application::on_webview_destroyed(const webhost::Webview& webview) {
   if (!registry_.remove_ended_webview(webview)) return;
+  end_document(webview.label());
   bridge_->close_slot(webview.label());
   resources_.release_webview(webview.label());
 }
@@ -216,7 +217,14 @@ void Application::on_drag_drop(const std::string& label, const webhost::DragDrop
 void Application::on_page_load(const std::string& label, webhost::PageLoadEvent event) {
   // Only a committed load replaces the document; one that merely starts may end in a
   // download or an empty answer and leave the page as it is.
-  if (event == webhost::PageLoadEvent::Committed) bridge_->forget_document(label);
+  if (event != webhost::PageLoadEvent::Committed) return;
+  bridge_->forget_document(label);
+  end_document(label);
+}
+
+void Application::end_document(const std::string& label) {
+  plugins_->for_each(
+      [&label](const bridge::Plugin& plugin) { plugin.notify_document_ended(label); });
 }
 
 void Application::on_exit() {
