@@ -72,8 +72,9 @@ struct ExitStatus {
 base::Status wait_for_exit(pid_t pid);
 // Collects an ended child.
 ExitStatus reap(pid_t pid);
-// Ends the child at once: SIGKILL to its process group on Linux (what it started ends with it),
-// exit code 1 on Windows. Ending a child that has already ended is no failure.
+// Ends the child at once, and what it started with it: SIGKILL to its process group on Linux,
+// its job ended with exit code 1 on Windows. Ending a child that has already ended is no
+// failure.
 base::Status terminate(pid_t pid);
 
 // Writes all of `bytes`, retrying short writes; a closed reader fails with system_error_text
