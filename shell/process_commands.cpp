@@ -30,8 +30,8 @@ constexpr std::string_view kNoArgumentsForm =
     "data did not match any variant of untagged enum ExecuteArgs";
 constexpr std::string_view kNoBufferForm = "data did not match any variant of untagged enum Buffer";
 constexpr std::string_view kStuckChildThreadsWarning =
-    "velmora: a process started by a shell child still holds its pipes; its threads were left "
-    "running";
+    "a process started by a shell child left its process group and still holds the child's "
+    "pipes; the threads reading them were left running";
 
 struct ProcessOptions {
   bool sidecar = false;

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -440,6 +441,17 @@ TEST_F(SpawnTest, KillEndsWhatTheChildStartedToo) {
             R"({"event":"Terminated","payload":{"code":null,"signal":9}})");
 }
 #endif
+
+TEST(ThreadSet, JoinsWhatEndsLetsGoOfWhatIsHeldAndThenRefusesNewThreads) {
+  auto threads = std::make_shared<ThreadSet>();
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  ASSERT_TRUE(threads->start("quick", [] {}).ok());
+  ASSERT_TRUE(threads->start("held", [released] { released.wait(); }).ok());
+  EXPECT_FALSE(threads->join_all(10ms)) << "a held thread is let go, not waited for without end";
+  EXPECT_EQ(threads->start("late", [] {}).message(), std::string(kEnding));
+  release.set_value();
+}
 
 // The runs of two web views, each with a silent child that would run for ever.
 class EndingTest : public SpawnTest {
