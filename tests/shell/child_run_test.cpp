@@ -488,8 +488,9 @@ TEST_F(EndingTest, TheApplicationsEndEndsEveryChildJoinsItsThreadsAndRefusesNewO
                              ? runs_.table->all().back()->pid()
                              : runs_.table->all().front()->pid();
   EXPECT_TRUE(end_every_child(runs_, kPatience)) << "a thread was still running";
-  EXPECT_FALSE(process_exists(spawned)) << "ended and collected before the threads were joined";
-  EXPECT_FALSE(process_exists(executed));
+  // Under wine a collected process may still be found by its id for a moment.
+  EXPECT_TRUE(eventually([&] { return !process_exists(spawned); })) << "ended and collected";
+  EXPECT_TRUE(eventually([&] { return !process_exists(executed); }));
   EXPECT_EQ(answers.wait_for(1).size(), 1u) << "the execute call was answered";
   EXPECT_EQ(spawn(child_steps({"wait"})).message(), std::string(kEnding));
 }
