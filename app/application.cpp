@@ -208,6 +208,7 @@ bool Application::on_window_event(const webhost::WindowEvent& event) {
 // web view has taken the label.
 void Application::on_webview_destroyed(const webhost::Webview& webview) {
   if (!registry_.remove_ended_webview(webview)) return;
+  end_document(webview.label());
   bridge_->close_slot(webview.label());
   resources_.release_webview(webview.label());
 }
@@ -225,6 +226,12 @@ void Application::on_page_load(const std::string& label, webhost::PageLoadEvent 
   // The web view's addresses always parse; an empty one would match no caller.
   auto address = base::parse_url(url);
   bridge_->forget_document(label, address ? std::move(address).value() : base::Url{});
+  end_document(label);
+}
+
+void Application::end_document(const std::string& label) {
+  plugins_->for_each(
+      [&label](const bridge::Plugin& plugin) { plugin.notify_document_ended(label); });
 }
 
 void Application::on_exit() {

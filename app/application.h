@@ -75,6 +75,8 @@ class Application final : public webhost::LoopHandler, public commands::WindowHo
   void announce(std::string_view event, const std::string& label);
   void on_drag_drop(const std::string& label, const webhost::DragDropEvent& event);
   void on_page_load(const std::string& label, webhost::PageLoadEvent event, const std::string& url);
+  // Tells the plugins that the document of the web view `label` has ended.
+  void end_document(const std::string& label);
 
   std::string invoke_key_;
   std::string invoke_script_;

@@ -53,6 +53,8 @@ struct PluginSpec {
   std::function<bool(const std::string& url)> on_navigation;
   // Told when a page starts and finishes loading.
   std::function<void(webhost::PageLoadEvent, const std::string& url)> on_page_load;
+  // Told when a web view's document has ended: a navigation replaced it or the web view closed.
+  std::function<void(const std::string& webview_label)> on_document_ended;
   // Called once when the application exits.
   std::function<void()> on_exit;
 };
@@ -69,6 +71,9 @@ class Plugin {
   }
   void notify_page_load(webhost::PageLoadEvent event, const std::string& url) const {
     if (spec_.on_page_load) spec_.on_page_load(event, url);
+  }
+  void notify_document_ended(const std::string& webview_label) const {
+    if (spec_.on_document_ended) spec_.on_document_ended(webview_label);
   }
   void notify_exit() const {
     if (spec_.on_exit) spec_.on_exit();

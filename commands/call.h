@@ -71,6 +71,11 @@ struct Services {
 class FamilyState {
  public:
   virtual ~FamilyState() = default;
+  // The document of the web view `webview` has ended (replaced by a navigation, or the web
+  // view closed).
+  virtual void document_ended(const std::string& /*webview*/) {}
+  // The application is ending.
+  virtual void application_ending() {}
 };
 
 class Call {

@@ -31,6 +31,12 @@ base::Result<std::unique_ptr<bridge::Plugin>> make_plugin(const Family& family,
       return true;
     };
   }
+  if (state) {
+    spec.on_document_ended = [state](const std::string& webview) {
+      state->document_ended(webview);
+    };
+    spec.on_exit = [state] { state->application_ending(); };
+  }
   return std::make_unique<bridge::Plugin>(std::move(spec));
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "base/diagnostics.h"
 #include "base/process_paths.h"
 #include "commands/app/app_facts.h"
 #include "commands/args.h"
@@ -9,6 +10,7 @@
 #include "commands/path/host_folders.h"
 #include "commands/path/lexical_path.h"
 #include "shell/process/child_run.h"
+#include "shell/process/launch_check.h"
 #include "shell/process/output_encoding.h"
 #include "shell/scope/cmd_variables.h"
 #include "shell/scope/command_match.h"
@@ -27,6 +29,9 @@ using commands::Call;
 constexpr std::string_view kNoArgumentsForm =
     "data did not match any variant of untagged enum ExecuteArgs";
 constexpr std::string_view kNoBufferForm = "data did not match any variant of untagged enum Buffer";
+constexpr std::string_view kStuckChildThreadsWarning =
+    "a process started by a shell child left its process group and still holds the child's "
+    "pipes; the threads reading them were left running";
 
 struct ProcessOptions {
   bool sidecar = false;
@@ -179,8 +184,10 @@ base::Result<process::LaunchSpec> prepare(ProcessState& state, const Call& call,
   auto matched =
       scope::match_program({program, args, options.sidecar}, entries->allow, entries->deny, setup);
   if (!matched) return matched.error();
-  return process::LaunchSpec{std::move(matched->executable), std::move(matched->args), options.cwd,
-                             options.env};
+  process::LaunchSpec spec{std::move(matched->executable), std::move(matched->args), options.cwd,
+                           options.env};
+  if (auto checked = process::check_page_launch(spec); !checked) return checked.error();
+  return spec;
 }
 
 // What execute and spawn start: the program as the scopes allow it, and how its output is
@@ -204,13 +211,18 @@ ProcessState& processes(const Call& call) {
   return call.state<ShellState>().processes;
 }
 
+// The label of the calling web view, whose children the call may address.
+std::string caller(const Call& call) {
+  return call.webview() ? call.webview()->label() : std::string();
+}
+
 void execute(Call& call, const RunArgs& args) {
   ProcessState& state = processes(call);
   auto launch = prepare_launch(state, call, args);
   if (!launch) return call.resolver().reject(launch.message());
   auto resolver = std::make_shared<bridge::Resolver>(std::move(call.resolver()));
   process::execute_child(std::move(launch->spec), std::move(launch->encoding), state.executing,
-                         [resolver](base::Result<Json> result) {
+                         state.children, caller(call), [resolver](base::Result<Json> result) {
                            if (!result) return resolver->reject(result.message());
                            resolver->resolve(*result);
                          });
@@ -221,13 +233,13 @@ base::Result<Json> spawn(Call& call, const SpawnArgs& args) {
   auto launch = prepare_launch(state, call, args);
   if (!launch) return launch.error();
   auto pid = process::spawn_child(launch->spec, std::move(launch->encoding), state.children,
-                                  args.on_event);
+                                  caller(call), args.on_event);
   if (!pid) return pid.error();
   return Json(static_cast<std::uint32_t>(*pid));
 }
 
 void stdin_write(Call& call, const StdinWriteArgs& args) {
-  auto child = processes(call).children->find(static_cast<pid_t>(args.pid));
+  auto child = processes(call).children.table->find_for(static_cast<pid_t>(args.pid), caller(call));
   if (!child) return call.resolver().resolve(Json());
   auto resolver = std::make_shared<bridge::Resolver>(std::move(call.resolver()));
   child->write_later(args.buffer, [resolver](const base::Status& written) {
@@ -237,7 +249,7 @@ void stdin_write(Call& call, const StdinWriteArgs& args) {
 }
 
 base::Status kill(Call& call, const KillArgs& args) {
-  auto child = processes(call).children->take(static_cast<pid_t>(args.pid));
+  auto child = processes(call).children.table->take_for(static_cast<pid_t>(args.pid), caller(call));
   if (!child) return {};
   return child->kill();
 }
@@ -250,6 +262,12 @@ constexpr commands::CommandDef kProcessCommands[] = {
 };
 
 }  // namespace
+
+void end_all_children(ProcessState& state) {
+  if (!process::end_every_child(state.children, kChildThreadsPatience)) {
+    base::write_to_stderr(kStuckChildThreadsWarning);
+  }
+}
 
 std::span<const commands::CommandDef> process_commands() {
   return kProcessCommands;

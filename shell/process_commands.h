@@ -8,9 +8,12 @@
 //
 // `program` names an allowed-program entry of the call's scopes (shell/scope/program_entry.h);
 // `args` is null, a text or a list of texts; `options` is {sidecar, cwd, env, encoding}, where
-// an `env` object adds variables and null starts the child with none. stdin_write and kill of
-// an id that is not in the child table do nothing.
+// an `env` object adds variables and null starts the child with none; what no scope makes safe
+// is refused first (shell/process/launch_check.h). Children belong to the web view that
+// started them: stdin_write and kill of an id that is not one of the calling web view's
+// spawned children do nothing, and its children are ended when its document ends.
 
+#include <chrono>
 #include <memory>
 #include <span>
 
@@ -21,13 +24,21 @@
 
 namespace shell {
 
-// What the process commands keep for the run: the scopes read so far, the child table and the
-// count of execute's runs.
+// What the process commands keep for the run: the scopes read so far, the running children
+// with their threads, and the count of execute's runs.
 struct ProcessState {
   scope::ScopeCache scopes;
-  std::shared_ptr<process::ChildTable> children = std::make_shared<process::ChildTable>();
+  process::ChildRuns children;
   std::shared_ptr<process::ExecuteSlots> executing = std::make_shared<process::ExecuteSlots>();
 };
+
+// How long the application's end waits for the threads of its ended children.
+inline constexpr std::chrono::milliseconds kChildThreadsPatience{5000};
+
+// Ends every child and joins the threads that watch them (waiting up to kChildThreadsPatience;
+// a thread still held then, by a process that left its child's process group, is let go with a
+// warning on standard error).
+void end_all_children(ProcessState& state);
 
 // The definitions of the four commands, for the shell family's table; their handlers keep
 // their state in the family's ShellState (shell/shell_state.h).

@@ -16,6 +16,12 @@ struct ShellState final : commands::FamilyState {
   // The open validator from the settings and the system's opener; read-only afterwards.
   const Opening opening;
   ProcessState processes;
+
+  // The children the ended document's web view started end with it.
+  void document_ended(const std::string& webview) override {
+    processes.children.table->end_started_by(webview);
+  }
+  void application_ending() override { end_all_children(processes); }
 };
 
 }  // namespace shell

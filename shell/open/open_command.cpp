@@ -17,7 +17,6 @@ namespace {
 using commands::arg;
 
 constexpr std::string_view kNoOpener = "this system offers no way to open addresses";
-constexpr std::string_view kNulInAddress = "the address contains a NUL character";
 // Each refused call warns; a page can make them as often as it likes.
 constexpr base::DiagnosticKind kOpenDisabledLines{"shell open switched off", 5};
 
@@ -35,7 +34,7 @@ base::Status admit(const Opening& opening, const std::string& address) {
     base::write_diagnostic(kOpenDisabledLines, kOpenDisabledWarning);
   }
   if (auto allowed = opening.validator.check(address); !allowed) return allowed;
-  if (address.find('\0') != std::string::npos) return io_error(kNulInAddress);
+  if (address.find('\0') != std::string::npos) return nul_character("the address");
   if (!opening.opener) return io_error(kNoOpener);
   return {};
 }

@@ -12,14 +12,14 @@ constexpr std::size_t kAddressPosition = 0;
 
 base::Result<OpenValidator> OpenValidator::build(const ShellSettings& settings) {
   if (!settings.open_pattern) return OpenValidator(std::nullopt);
-  auto regex = compile_shell_pattern(*settings.open_pattern);
-  if (!regex) return regex.error();
-  return OpenValidator(std::move(regex).value());
+  auto pattern = ValidatorPattern::compile(*settings.open_pattern);
+  if (!pattern) return pattern.error();
+  return OpenValidator(std::move(pattern).value());
 }
 
 base::Status OpenValidator::check(std::string_view address) const {
-  if (!regex_) return validation_failed(kAddressPosition, kNoValidatorPattern);
-  if (!regex_->search(address)) return validation_failed(kAddressPosition, regex_->pattern());
+  if (!pattern_) return validation_failed(kAddressPosition, kNoValidatorPattern);
+  if (!pattern_->matches(address)) return validation_failed(kAddressPosition, pattern_->shown());
   return {};
 }
 

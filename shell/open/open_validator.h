@@ -5,29 +5,29 @@
 #include <optional>
 #include <string_view>
 
-#include "base/regex.h"
 #include "base/result.h"
 #include "shell/open/shell_settings.h"
+#include "shell/validator_pattern.h"
 
 namespace shell {
 
 class OpenValidator {
  public:
-  // Compiles the settings' pattern (base/regex.h gives its meaning). A pattern that does not
-  // compile fails with "invalid regex " + the pattern + ": " + the compiler's reason.
+  // Compiles the settings' pattern (shell/validator_pattern.h gives its meaning). A pattern that
+  // does not compile fails with "invalid regex " + the pattern + ": " + the compiler's reason.
   static base::Result<OpenValidator> build(const ShellSettings& settings);
 
   // Whether opening is switched on at all.
-  bool enabled() const { return regex_.has_value(); }
+  bool enabled() const { return pattern_.has_value(); }
 
   // Passes `address`, or fails with the validation text: the validator's pattern, or
   // kNoValidatorPattern when opening is switched off. An address is argument 0 of the call.
   base::Status check(std::string_view address) const;
 
  private:
-  explicit OpenValidator(std::optional<base::Regex> regex) : regex_(std::move(regex)) {}
+  explicit OpenValidator(std::optional<ValidatorPattern> pattern) : pattern_(std::move(pattern)) {}
 
-  std::optional<base::Regex> regex_;
+  std::optional<ValidatorPattern> pattern_;
 };
 
 }  // namespace shell

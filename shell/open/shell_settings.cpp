@@ -13,15 +13,13 @@ base::Error in_context(std::string_view context, const base::Error& error) {
   return base::fail(std::string(context) + error.message);
 }
 
-base::Result<std::optional<std::string>> read_open(const base::Json& value) {
-  if (value.is_null()) return std::optional<std::string>(std::string(kDefaultOpenPattern));
-  if (value.is_boolean()) {
-    if (!value.get<bool>()) return std::optional<std::string>();
-    return std::optional<std::string>(std::string(kDefaultOpenPattern));
+base::Result<std::optional<ValidatorText>> read_open(const base::Json& value) {
+  if (value.is_null() || (value.is_boolean() && value.get<bool>())) {
+    return ShellSettings{}.open_pattern;
   }
-  if (value.is_string()) {
-    return std::optional<std::string>("^" + value.get<std::string>() + "$");
-  }
+  if (value.is_boolean()) return std::optional<ValidatorText>();
+  if (value.is_string())
+    return std::optional<ValidatorText>(ValidatorText{value.get<std::string>()});
   return in_context(kOpenContext,
                     webhost::invalid_type(value, "a boolean or a validation regex string"));
 }

@@ -3,7 +3,7 @@
 // field, "open", which decides what the open command may hand to the system:
 //   entry absent or null, "open" absent, null or true   the default pattern
 //   "open": false                                        nothing: every open is refused
-//   "open": a string S                                   the pattern "^" + S + "$"
+//   "open": a string S                                   S matched whole (validator_pattern.h)
 // Any other JSON type for the entry or for "open" makes the configuration invalid. Keys
 // other than "open" are ignored.
 
@@ -13,6 +13,7 @@
 
 #include "base/json.h"
 #include "base/result.h"
+#include "shell/validator_pattern.h"
 
 namespace shell {
 
@@ -22,8 +23,9 @@ inline constexpr std::string_view kDefaultOpenPattern =
     R"(^((mailto:\w+)|(tel:\w+)|(https?://\w+)).+)";
 
 struct ShellSettings {
-  // The open validator's pattern text; empty when opening is switched off.
-  std::optional<std::string> open_pattern = std::string(kDefaultOpenPattern);
+  // The open validator's pattern; empty when opening is switched off. The default is searched
+  // for as written.
+  std::optional<ValidatorText> open_pattern = ValidatorText{std::string(kDefaultOpenPattern), true};
 
   bool operator==(const ShellSettings&) const = default;
 };

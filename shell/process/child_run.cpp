@@ -6,13 +6,11 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
-#include <system_error>
-#include <thread>
 
 #include "base/latch.h"
-#include "base/thread.h"
 #include "shell/process/line_cutter.h"
 #include "shell/process/pipe_reading.h"
+#include "shell/process/thread_set.h"
 
 namespace shell::process {
 
@@ -87,13 +85,20 @@ class ScriptPacer {
   }
   void wait_for_room() {
     std::unique_lock lock(mutex_);
-    taken_.wait(lock, [&] { return in_flight_ < kMaxScriptsInFlight; });
+    taken_.wait(lock, [&] { return in_flight_ < kMaxScriptsInFlight || stopped_; });
+  }
+  // The loop may no longer take scripts (the application is ending): no more waiting for it.
+  void stop() {
+    std::lock_guard lock(mutex_);
+    stopped_ = true;
+    taken_.notify_all();
   }
 
  private:
   std::mutex mutex_;
   std::condition_variable taken_;
   int in_flight_ = 0;
+  bool stopped_ = false;
 };
 
 // What the threads of one background child share.
@@ -177,30 +182,21 @@ void forward_events(Background& run) {
   run.channel.reset();  // the page's channel gets its end marker
 }
 
-// Starts `body` on a detached thread; the system's text when no thread can be made.
-base::Status start_thread(std::string name, std::function<void()> body) {
-  try {
-    std::thread([name = std::move(name), body = std::move(body)] {
-      base::set_current_thread_name(name);
-      body();
-    }).detach();
-  } catch (const std::system_error& error) {
-    return base::fail(system_error_text(error.code().value()));
-  }
-  return {};
-}
-
-base::Result<base::Json> run_to_completion(const LaunchSpec& spec, const OutputEncoding& encoding) {
+base::Result<base::Json> run_to_completion(const LaunchSpec& spec, const OutputEncoding& encoding,
+                                           const ChildRuns& runs, const std::string& webview) {
   auto started = start_child(spec);
   if (!started) return started.error();
   started->stdin_pipe.reset();
   std::string out, err;
-  auto child = std::make_shared<RunningChild>(started->pid, UniqueFd());
-  base::Status collected = collect_output(started->stdout_pipe.get(), started->stderr_pipe.get(),
-                                          out, err, [&child] { (void)child->kill(); });
+  auto child = std::make_shared<RunningChild>(started->pid, UniqueFd(), ChildOwner{webview, false});
+  if (!runs.table->insert(child)) (void)child->kill();
+  base::Status collected =
+      collect_output(started->pid, started->stdout_pipe.get(), started->stderr_pipe.get(), out, err,
+                     [&child] { (void)child->kill(); });
   started->stdout_pipe.reset();
   started->stderr_pipe.reset();
   auto status = child->wait();
+  runs.table->remove(*child);
   if (!collected) return collected.error();
   if (!status) return status.error();
   auto out_value = decode_output(encoding, out);
@@ -246,19 +242,25 @@ std::string ExecuteSlots::refusal() const {
          " programs at once; try again once one has ended";
 }
 
+bool end_every_child(const ChildRuns& runs, std::chrono::milliseconds patience) {
+  runs.table->end_all();
+  return runs.threads->join_all(patience);
+}
+
 void execute_child(LaunchSpec spec, OutputEncoding encoding,
-                   const std::shared_ptr<ExecuteSlots>& slots, ExecuteDone done) {
+                   const std::shared_ptr<ExecuteSlots>& slots, const ChildRuns& runs,
+                   std::string webview, ExecuteDone done) {
   if (!slots->take()) return done(base::fail(slots->refusal()));
   auto shared_done = std::make_shared<ExecuteDone>(std::move(done));
-  auto started =
-      start_thread("shell execute",
-                   [spec = std::move(spec), encoding = std::move(encoding), slots, shared_done] {
-                     auto result = run_to_completion(spec, encoding);
-                     // The slot is free before the answer, so that a call made on it is not
-                     // refused.
-                     slots->give_back();
-                     (*shared_done)(std::move(result));
-                   });
+  auto started = runs.threads->start(
+      "shell execute", [spec = std::move(spec), encoding = std::move(encoding), slots, runs,
+                        webview = std::move(webview), shared_done] {
+        auto result = run_to_completion(spec, encoding, runs, webview);
+        // The slot is free before the answer, so that a call made on it is not
+        // refused.
+        slots->give_back();
+        (*shared_done)(std::move(result));
+      });
   if (!started) {
     slots->give_back();
     (*shared_done)(started.error());
@@ -266,30 +268,41 @@ void execute_child(LaunchSpec spec, OutputEncoding encoding,
 }
 
 base::Result<pid_t> spawn_child(const LaunchSpec& spec, OutputEncoding encoding,
-                                std::shared_ptr<ChildTable> table,
+                                const ChildRuns& runs, std::string webview,
                                 std::shared_ptr<bridge::Channel> channel) {
   auto started = start_child(spec);
   if (!started) return started.error();
   auto run = std::make_shared<Background>();
-  run->child = std::make_shared<RunningChild>(started->pid, std::move(started->stdin_pipe));
-  run->table = std::move(table);
+  run->child = std::make_shared<RunningChild>(started->pid, std::move(started->stdin_pipe),
+                                              ChildOwner{std::move(webview), true}, runs.threads);
+  // Ended by the host, the child's page no longer gets its events, and the forwarder no longer
+  // waits for a loop that may have stopped.
+  run->child->on_host_end([weak = std::weak_ptr<Background>(run)] {
+    if (auto ending = weak.lock()) {
+      ending->events.close();
+      ending->pacer->stop();
+    }
+  });
+  run->table = runs.table;
   run->channel = std::move(channel);
   run->encoding = std::move(encoding);
-  run->table->insert(run->child);
+  const bool entered = run->table->insert(run->child);
   auto out = std::make_shared<UniqueFd>(std::move(started->stdout_pipe));
   auto err = std::make_shared<UniqueFd>(std::move(started->stderr_pipe));
   // The forwarder first, so that whatever the others queue is taken; the waiter last, as it
   // collects the child.
-  base::Status threads = start_thread("shell forward", [run] { forward_events(*run); });
+  base::Status threads = entered
+                             ? runs.threads->start("shell forward", [run] { forward_events(*run); })
+                             : base::fail(std::string(kEnding));
   int readers = 0;
   for (const auto& stream : {std::pair{out, kStdout}, std::pair{err, kStderr}}) {
     if (!threads) break;
-    threads = start_thread("shell read", [run, stream] {
+    threads = runs.threads->start("shell read", [run, stream] {
       read_stream(*run, std::move(*stream.first), stream.second);
     });
     if (threads) ++readers;
   }
-  if (threads) threads = start_thread("shell wait", [run] { wait_child(*run); });
+  if (threads) threads = runs.threads->start("shell wait", [run] { wait_child(*run); });
   if (!threads) {
     // No child is left running unreported: it is ended and collected here.
     run->table->remove(*run->child);

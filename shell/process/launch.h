@@ -56,7 +56,9 @@ struct StartedChild {
 
 // Starts the child. No other child inherits the pipe ends opened for it: they are close-on-exec
 // on Linux; on Windows only the child's ends are inheritable, and only while this child is
-// created. Fails with system_error_text.
+// created. On Linux the child leads a new process group and inherits no descriptor above 2, and
+// a relative executable path is taken from the host's directory, not from `cwd`. Fails with
+// system_error_text.
 base::Result<StartedChild> start_child(const LaunchSpec& spec);
 
 struct ExitStatus {
@@ -70,8 +72,9 @@ struct ExitStatus {
 base::Status wait_for_exit(pid_t pid);
 // Collects an ended child.
 ExitStatus reap(pid_t pid);
-// Ends the child at once: SIGKILL on Linux, exit code 1 on Windows. Ending a child that has
-// already ended is no failure.
+// Ends the child at once, and what it started with it: SIGKILL to its process group on Linux,
+// its job ended with exit code 1 on Windows. Ending a child that has already ended is no
+// failure.
 base::Status terminate(pid_t pid);
 
 // Writes all of `bytes`, retrying short writes; a closed reader fails with system_error_text

@@ -1,4 +1,9 @@
 // Child processes on Linux: posix_spawn with pipes, waitid without collecting, kill.
+//
+// Each child leads a process group of its own (set in the child before it runs the program),
+// so that ending it ends the processes it started as well, and it holds no descriptor of the
+// host's above its three standard streams: everything from 3 up is closed in the child before
+// the program runs, whatever its close-on-exec flag.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -6,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <ctime>
 
@@ -58,21 +64,25 @@ class SpawnSetup {
   SpawnSetup(const SpawnSetup&) = delete;
   SpawnSetup& operator=(const SpawnSetup&) = delete;
 
-  // The child's standard streams are the pipe ends (dup2 clears their close-on-exec flag);
-  // its signals start from their defaults with none blocked.
+  // The child's standard streams are the pipe ends (dup2 clears their close-on-exec flag) and
+  // every other descriptor is closed; its signals start from their defaults with none blocked;
+  // it leads a new process group.
   int prepare(int in, int out, int err, const std::optional<std::string>& cwd) {
     int failed = posix_spawn_file_actions_adddup2(&actions_, in, STDIN_FILENO);
     if (failed == 0) failed = posix_spawn_file_actions_adddup2(&actions_, out, STDOUT_FILENO);
     if (failed == 0) failed = posix_spawn_file_actions_adddup2(&actions_, err, STDERR_FILENO);
+    if (failed == 0)
+      failed = posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1);
     if (failed == 0 && cwd) failed = posix_spawn_file_actions_addchdir_np(&actions_, cwd->c_str());
     sigset_t none, defaults;
     sigemptyset(&none);
     sigfillset(&defaults);
     if (failed == 0) failed = posix_spawnattr_setsigmask(&attributes_, &none);
     if (failed == 0) failed = posix_spawnattr_setsigdefault(&attributes_, &defaults);
+    if (failed == 0) failed = posix_spawnattr_setpgroup(&attributes_, 0);
     if (failed == 0) {
-      failed =
-          posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+      failed = posix_spawnattr_setflags(
+          &attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
     }
     return failed;
   }
@@ -84,6 +94,21 @@ class SpawnSetup {
   posix_spawn_file_actions_t actions_;
   posix_spawnattr_t attributes_;
 };
+
+// A relative path with a directory part names a program from the host's current directory:
+// the child's working directory, which the page may choose, does not decide which program runs.
+base::Result<std::string> program_path(const std::string& executable) {
+  if (executable.empty() || executable.front() == '/' ||
+      executable.find('/') == std::string::npos) {
+    return executable;
+  }
+  std::string directory(PATH_MAX, '\0');
+  if (::getcwd(directory.data(), directory.size()) == nullptr) {
+    return base::fail(system_error_text(errno));
+  }
+  directory.resize(std::strlen(directory.c_str()));
+  return directory + "/" + executable;
+}
 
 }  // namespace
 
@@ -103,13 +128,15 @@ base::Result<StartedChild> start_child(const LaunchSpec& spec) {
                                  pipes->err.write.get(), spec.cwd)) {
     return base::fail(system_error_text(failed));
   }
+  auto program = program_path(spec.executable);
+  if (!program) return program.error();
   std::vector<std::string> argv_texts{spec.executable};
   argv_texts.insert(argv_texts.end(), spec.args.begin(), spec.args.end());
   std::vector<std::string> env_texts = child_environment(host_environment(), spec.env);
   std::vector<char*> argv = pointers(argv_texts);
   std::vector<char*> envp = pointers(env_texts);
   pid_t pid = 0;
-  if (int failed = posix_spawnp(&pid, spec.executable.c_str(), setup.actions(), setup.attributes(),
+  if (int failed = posix_spawnp(&pid, program->c_str(), setup.actions(), setup.attributes(),
                                 argv.data(), envp.data())) {
     return base::fail(system_error_text(failed));
   }
@@ -136,8 +163,9 @@ ExitStatus reap(pid_t pid) {
   return {};
 }
 
+// The child leads its process group, whose id is its own.
 base::Status terminate(pid_t pid) {
-  if (::kill(pid, SIGKILL) != 0 && errno != ESRCH) return base::fail(system_error_text(errno));
+  if (::kill(-pid, SIGKILL) != 0 && errno != ESRCH) return base::fail(system_error_text(errno));
   return {};
 }
 

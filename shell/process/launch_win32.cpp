@@ -1,6 +1,8 @@
 // Child processes on Windows: CreateProcessW with the three standard streams on anonymous
 // pipes and no console window; the process handle is kept by process id from start until reap,
-// for waiting, collecting and ending the child.
+// for waiting, collecting and ending the child. Each child is put in a job object of its own
+// before it runs (it is created suspended), so that ending it ends the processes it started
+// too; where the system refuses the job, only the child itself is ended.
 //
 // Every pipe is made with both ends not inheritable. Only while one child is created are its
 // own three ends made inheritable, under a lock shared by all starts, and they are closed in the
@@ -67,9 +69,16 @@ class OwnedHandle {
   HANDLE handle_ = nullptr;
 };
 
-// The process handles of started children by process id. A handle is shared with the calls
-// using it, so that reap can drop it while another thread still waits on it.
-using ProcessHandles = base::LockedMap<pid_t, std::shared_ptr<OwnedHandle>>;
+// A started child's process handle, and the job that holds it and what it starts (empty when
+// the system refused one).
+struct ChildHandles {
+  OwnedHandle process;
+  OwnedHandle job;
+};
+
+// The handles of started children by process id. They are shared with the calls using them,
+// so that reap can drop them while another thread still waits on the process.
+using ProcessHandles = base::LockedMap<pid_t, std::shared_ptr<ChildHandles>>;
 
 ProcessHandles& process_handles() {
   static ProcessHandles handles;
@@ -270,7 +279,8 @@ base::Result<PROCESS_INFORMATION> create_process(CreationText& text, ChildEnds& 
   startup.StartupInfo.hStdError = ends.error.get();
   startup.lpAttributeList = (*inherited)->list();
   PROCESS_INFORMATION info{};
-  const DWORD flags = CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT;
+  const DWORD flags = CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT |
+                      CREATE_SUSPENDED;
   const BOOL created = CreateProcessW(
       text.program.c_str(), text.command_line.data(), nullptr, nullptr, TRUE, flags,
       text.environment.data(), text.cwd ? text.cwd->c_str() : nullptr, &startup.StartupInfo, &info);
@@ -278,6 +288,13 @@ base::Result<PROCESS_INFORMATION> create_process(CreationText& text, ChildEnds& 
   ends = ChildEnds{};  // closed before another child can be created
   if (!created) return base::fail(system_error_text(static_cast<int>(error)));
   return info;
+}
+
+// A job of its own for the suspended process; empty when the system refuses it.
+OwnedHandle job_for(HANDLE process) {
+  OwnedHandle job(CreateJobObjectW(nullptr, nullptr));
+  if (job.get() == nullptr || !AssignProcessToJobObject(job.get(), process)) return OwnedHandle();
+  return job;
 }
 
 }  // namespace
@@ -299,13 +316,17 @@ base::Result<StartedChild> start_child(const LaunchSpec& spec) {
                  std::move(pipes->err.write)};
   auto info = create_process(*text, ends);
   if (!info) return info.error();
-  CloseHandle(info->hThread);
+  const OwnedHandle thread(info->hThread);
   const auto pid = static_cast<pid_t>(info->dwProcessId);
-  process_handles().put(pid, std::make_shared<OwnedHandle>(info->hProcess));
+  auto handles = std::make_shared<ChildHandles>();
+  handles->process = OwnedHandle(info->hProcess);
+  handles->job = job_for(info->hProcess);
+  process_handles().put(pid, std::move(handles));
+  const bool resumed = ResumeThread(thread.get()) != static_cast<DWORD>(-1);
   auto stdin_fd = host_descriptor(std::move(pipes->in.write), _O_WRONLY);
   auto stdout_fd = host_descriptor(std::move(pipes->out.read), _O_RDONLY);
   auto stderr_fd = host_descriptor(std::move(pipes->err.read), _O_RDONLY);
-  if (!stdin_fd || !stdout_fd || !stderr_fd) {
+  if (!resumed || !stdin_fd || !stdout_fd || !stderr_fd) {
     // The child is running: it is ended and collected, so that none is left unreported.
     (void)terminate(pid);
     (void)wait_for_exit(pid);
@@ -317,25 +338,28 @@ base::Result<StartedChild> start_child(const LaunchSpec& spec) {
 }
 
 base::Status wait_for_exit(pid_t pid) {
-  const auto process = process_handles().find(pid);
-  if (process == nullptr) return base::fail(system_error_text(ERROR_INVALID_HANDLE));
-  if (WaitForSingleObject(process->get(), INFINITE) == WAIT_FAILED) return last_error();
+  const auto child = process_handles().find(pid);
+  if (child == nullptr) return base::fail(system_error_text(ERROR_INVALID_HANDLE));
+  if (WaitForSingleObject(child->process.get(), INFINITE) == WAIT_FAILED) return last_error();
   return {};
 }
 
 ExitStatus reap(pid_t pid) {
-  const auto process = process_handles().take(pid);
+  const auto child = process_handles().take(pid);
   DWORD code = 0;
-  if (process == nullptr || !GetExitCodeProcess(process->get(), &code)) return {};
+  if (child == nullptr || !GetExitCodeProcess(child->process.get(), &code)) return {};
   return {static_cast<int>(code), std::nullopt};
 }
 
 base::Status terminate(pid_t pid) {
-  const auto process = process_handles().find(pid);
-  if (process == nullptr || TerminateProcess(process->get(), kTerminatedExitCode)) return {};
+  const auto child = process_handles().find(pid);
+  if (child == nullptr) return {};
+  // The job first, for what the child started; the child itself in any case.
+  if (child->job.get() != nullptr) (void)TerminateJobObject(child->job.get(), kTerminatedExitCode);
+  if (TerminateProcess(child->process.get(), kTerminatedExitCode)) return {};
   const DWORD error = GetLastError();
   // An ended process refuses to be terminated (access denied); that is no failure.
-  if (WaitForSingleObject(process->get(), 0) == WAIT_OBJECT_0) return {};
+  if (WaitForSingleObject(child->process.get(), 0) == WAIT_OBJECT_0) return {};
   return base::fail(system_error_text(static_cast<int>(error)));
 }
 

@@ -50,8 +50,9 @@ ssize_t read_some(int fd, char* buffer, std::size_t size) {
   return -static_cast<ssize_t>(error);
 }
 
-base::Status collect_output(int out_fd, int err_fd, std::string& out, std::string& err,
-                            const std::function<void()>& stop_child) {
+// Here both pipes are read to their ends, whenever the child exits.
+base::Status collect_output(pid_t /*pid*/, int out_fd, int err_fd, std::string& out,
+                            std::string& err, const std::function<void()>& stop_child) {
   base::Status err_status;
   std::thread err_reader([&] { err_status = read_or_stop(err_fd, err, stop_child); });
   base::Status out_status = read_or_stop(out_fd, out, stop_child);

@@ -25,11 +25,12 @@ ssize_t read_some(int fd, char* buffer, std::size_t size);
 // fails with kOutputTooLarge.
 base::Status append_collected(std::string& sink, const char* bytes, std::size_t size);
 
-// Reads both pipes to their ends, each into its string, on the calling thread (and, where the
-// platform needs one, a helper thread joined before returning). Fails with the system's text,
-// or with kOutputTooLarge once either string would pass kMaxCollectedBytes; on failure it calls
-// `stop_child` first, so that a pipe still being read reaches its end.
-base::Status collect_output(int out_fd, int err_fd, std::string& out, std::string& err,
+// Reads both output pipes of the child `pid`, each into its string, on the calling thread (and,
+// where the platform needs one, a helper thread joined before returning): to their ends, or on
+// Linux until the child has exited and what the pipes held then has been read. Fails with the
+// system's text, or with kOutputTooLarge once either string would pass kMaxCollectedBytes; on
+// failure it calls `stop_child` first, so that a pipe still being read reaches its end.
+base::Status collect_output(pid_t pid, int out_fd, int err_fd, std::string& out, std::string& err,
                             const std::function<void()>& stop_child);
 
 }  // namespace shell::process

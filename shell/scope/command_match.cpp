@@ -17,9 +17,9 @@ std::string not_found_text(std::string_view name) {
 }
 constexpr std::string_view kBadSidecarFlag =
     "The scoped command was called with the improper sidecar flag set";
-std::string missing_argument_text(std::size_t position, const base::Regex& pattern) {
+std::string missing_argument_text(std::size_t position, const ValidatorPattern& pattern) {
   return "Scoped command argument at position " + std::to_string(position) +
-         " must match regex validation " + pattern.pattern() + " but it was not found";
+         " must match regex validation " + pattern.shown() + " but it was not found";
 }
 std::string unexpected_format_text(std::string_view name) {
   return "Scoped command " + std::string(name) + " received arguments in an unexpected format";
@@ -52,9 +52,9 @@ std::vector<std::string> as_sent(const PageArguments& page) {
 base::Result<std::string> rule_argument(const ArgumentRule& rule, std::size_t position,
                                         const std::vector<std::string>& page) {
   if (const auto* fixed = std::get_if<FixedArgument>(&rule)) return fixed->text;
-  const base::Regex& pattern = std::get<VariableArgument>(rule).pattern;
+  const ValidatorPattern& pattern = std::get<VariableArgument>(rule).pattern;
   if (position >= page.size()) return base::fail(missing_argument_text(position, pattern));
-  if (!pattern.search(page[position])) return validation_failed(position, pattern.pattern());
+  if (!pattern.matches(page[position])) return validation_failed(position, pattern.shown());
   return page[position];
 }
 

@@ -24,12 +24,8 @@ const Json* present(const Json& object, std::string_view key) {
   return value == nullptr || value->is_null() ? nullptr : value;
 }
 
-// A variable rule before its pattern is compiled.
-struct PendingValidator {
-  std::string validator;
-  bool raw = false;
-};
-using PendingRule = std::variant<FixedArgument, PendingValidator>;
+// A rule before its pattern is compiled.
+using PendingRule = std::variant<FixedArgument, ValidatorText>;
 using PendingRules = std::variant<bool, std::vector<PendingRule>>;
 
 base::Result<PendingRule> read_rule(const Json& value) {
@@ -37,7 +33,7 @@ base::Result<PendingRule> read_rule(const Json& value) {
   const Json* validator = value.is_object() ? member(value, "validator") : nullptr;
   if (validator == nullptr || !validator->is_string())
     return base::fail(std::string(kNoArgumentForm));
-  PendingValidator rule{validator->get<std::string>(), false};
+  ValidatorText rule{validator->get<std::string>(), false};
   if (const Json* raw = present(value, "raw")) {
     if (!raw->is_boolean()) return base::fail(std::string(kNoArgumentForm));
     rule.raw = raw->get<bool>();
@@ -75,8 +71,7 @@ base::Result<bool> read_sidecar(const Json& entry) {
 
 base::Result<ArgumentRule> compile_rule(const PendingRule& rule) {
   if (const auto* fixed = std::get_if<FixedArgument>(&rule)) return ArgumentRule{*fixed};
-  const auto& pending = std::get<PendingValidator>(rule);
-  auto pattern = compile_shell_pattern(rule_pattern(pending.validator, pending.raw));
+  auto pattern = ValidatorPattern::compile(std::get<ValidatorText>(rule));
   if (!pattern) return pattern.error();
   return ArgumentRule{VariableArgument{std::move(pattern).value()}};
 }
@@ -93,11 +88,6 @@ base::Result<ArgumentRules> compile_rules(const PendingRules& rules) {
 }
 
 }  // namespace
-
-std::string rule_pattern(std::string_view validator, bool raw) {
-  if (raw) return std::string(validator);
-  return "^" + std::string(validator) + "$";
-}
 
 base::Result<ProgramEntry> read_program_entry(const Json& value) {
   if (!value.is_object())

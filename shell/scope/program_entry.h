@@ -10,8 +10,9 @@
 // Keys: `name` (text, required); `cmd` (text, required unless `sidecar` is true); `args`
 // (true: any arguments; false, the default: none; a list of rules); `sidecar` (boolean,
 // default false). Other keys are ignored. A rule is a text (a fixed argument) or
-// {"validator": PATTERN, "raw": BOOL}: a variable argument that must match "^PATTERN$", or
-// PATTERN as written when raw is true. Patterns are compiled when the entry is read.
+// {"validator": PATTERN, "raw": BOOL}: a variable argument that must match PATTERN whole, or
+// PATTERN searched for as written when raw is true (shell/validator_pattern.h). Patterns are
+// compiled when the entry is read.
 //
 // read_program_entry is a pure function with a fixed check order: the entry's shape, `name`,
 // `cmd`, `args` (rule by rule), `sidecar`, then the command-required rule, then the patterns.
@@ -26,8 +27,8 @@
 #include <vector>
 
 #include "base/json.h"
-#include "base/regex.h"
 #include "base/result.h"
+#include "shell/validator_pattern.h"
 
 namespace shell::scope {
 
@@ -43,7 +44,7 @@ struct FixedArgument {
 };
 
 struct VariableArgument {
-  base::Regex pattern;  // anchored unless the rule was raw
+  ValidatorPattern pattern;
 };
 
 using ArgumentRule = std::variant<FixedArgument, VariableArgument>;
@@ -59,8 +60,5 @@ struct ProgramEntry {
 };
 
 base::Result<ProgramEntry> read_program_entry(const base::Json& value);
-
-// The text of a validator as compiled: "^" + validator + "$", or the validator when raw.
-std::string rule_pattern(std::string_view validator, bool raw);
 
 }  // namespace shell::scope

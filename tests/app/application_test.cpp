@@ -351,6 +351,28 @@ TEST(Application, APageWhoseProcessEndsLoadsAgainUntilItKeepsEnding) {
   EXPECT_EQ(application.run(), 0);
 }
 
+TEST(Application, TellsThePluginsWhenADocumentEndsByNavigationOrClosing) {
+  using Answer = platform::headless::HeadlessWebview::Answer;
+  std::vector<std::string> ended;
+  bridge::PluginSpec probe("probe");
+  probe.on_document_ended = [&](const std::string& label) { ended.push_back(label); };
+  app::Builder builder;
+  builder.register_plugin(bridge::create_plugin(std::move(probe)).value());
+  auto made = build_headless(std::move(builder));
+  auto& windows = *made.windows;
+  windows.post([&] {
+    auto* webview = windows.find("main")->webview();
+    ended.clear();  // the first document's own commit
+    webview->load("https://app.velmora.example/report.zip", Answer::NoDocument);
+    EXPECT_TRUE(ended.empty()) << "a load that never commits keeps the document";
+    webview->load("https://app.velmora.example/next", Answer::Document);
+    EXPECT_EQ(ended, std::vector<std::string>{"main"}) << "a committed load replaced it";
+    windows.find("main")->request_close();
+  });
+  EXPECT_EQ(made.application->run(), 0);
+  EXPECT_EQ(ended, (std::vector<std::string>{"main", "main"})) << "closing the web view ends it";
+}
+
 TEST(Application, WindowsAndWebviewsThePageOpensAreWiredLikeItsOwnAndTheLastOneEndsTheLoop) {
   auto made = build_headless(app::Builder{});
   auto& windows = *made.windows;

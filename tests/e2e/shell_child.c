@@ -5,6 +5,7 @@
  *   shell_child split         one line written in two parts, with a pause between them
  *   shell_child cat           "got " + each line of standard input, until it ends
  *   shell_child forever       "ready", then waits until it is ended
+ *   shell_child silent        waits until it is ended, writing nothing
  */
 #include <stdio.h>
 #include <stdlib.h>
@@ -66,5 +67,8 @@ int main(int argc, char** argv) {
   if (strcmp(mode, "split") == 0) return split();
   if (strcmp(mode, "cat") == 0) return cat();
   if (strcmp(mode, "forever") == 0) return forever();
+  if (strcmp(mode, "silent") == 0) {
+    for (;;) pause();
+  }
   return 2;
 }

@@ -56,6 +56,16 @@ def test_children(pid):
     return found
 
 
+def running(pid):
+    """Whether `pid` names a process that has not ended (one ended but not collected, which the
+    system's first process may never collect in a container, counts as ended)."""
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except OSError:
+        return False
+
+
 def settle(check, timeout=60.0):
     """Polls `check` until it returns true or the time is up; its last value."""
     deadline = time.monotonic() + timeout
@@ -112,6 +122,19 @@ class ShellProcessTest(HostTestCase):
             self.assertTrue(settle(lambda: pipes(pid) == baseline),
                             f"open now: {descriptor_targets(pid)}; pipes before: {baseline}")
             self.assertEqual(host.close(), 0, host.stderr())
+
+    def test_a_silent_child_ends_with_the_application(self):
+        context = context_for(self.server, "shell-exit.html")
+        context.update(shell_grants())
+        started = self.server.count("shell-silent") + 1
+        with temporary_folder() as data_home, HostRun(context, data_home) as host:
+            seen = self.server.wait_report("shell-silent", count=started, timeout=120)
+            self.assertIn("pid", seen, host.stderr())
+            child = seen["pid"]
+            self.assertTrue(running(child), "the child runs while the application does")
+            self.assertEqual(host.close(), 0, host.stderr())
+            self.assertTrue(settle(lambda: not running(child), timeout=120),
+                            f"the child {child} outlived the application")
 
 
 if __name__ == "__main__":

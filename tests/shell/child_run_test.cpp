@@ -3,6 +3,7 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <signal.h>
 #endif
 
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -20,12 +22,15 @@
 
 #include "base/process_paths.h"
 #include "tests/shell/test_child.h"
+#include "tests/shell/threaded_webview.h"
 
 namespace shell::process {
 namespace {
 
 using namespace std::chrono_literals;
 using test_support::child_steps;
+using test_support::messages;
+using test_support::ThreadedWebview;
 constexpr auto kPatience = 60s;
 
 // How each system reports what the cases below provoke. The Windows messages are asked of the
@@ -86,17 +91,28 @@ bool process_exists(pid_t pid) {
 #endif
 }
 
+// Whether `done` comes true within the test's patience.
+template <class Done>
+bool eventually(Done done) {
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (!done() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(10ms);
+  }
+  return done();
+}
+
 base::Result<base::Json> execute(LaunchSpec spec, OutputEncoding encoding = {},
                                  std::shared_ptr<ExecuteSlots> slots = nullptr) {
   if (!slots) slots = std::make_shared<ExecuteSlots>();
   std::mutex mutex;
   std::condition_variable done;
   std::optional<base::Result<base::Json>> result;
-  execute_child(std::move(spec), std::move(encoding), slots, [&](base::Result<base::Json> answer) {
-    std::lock_guard lock(mutex);
-    result.emplace(std::move(answer));
-    done.notify_all();
-  });
+  execute_child(std::move(spec), std::move(encoding), slots, ChildRuns{}, "main",
+                [&](base::Result<base::Json> answer) {
+                  std::lock_guard lock(mutex);
+                  result.emplace(std::move(answer));
+                  done.notify_all();
+                });
   std::unique_lock lock(mutex);
   EXPECT_TRUE(done.wait_for(lock, kPatience, [&] { return result.has_value(); }));
   return result ? std::move(*result) : base::fail("no answer");
@@ -192,8 +208,9 @@ TEST(Execute, RefusesACallPastTheLimitOfRunsAtOnce) {
        std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
   const LaunchSpec waiting = child_steps({"wait-file", base::utf8_path(release), "out", "ran"});
   Answers answers;
-  execute_child(waiting, {}, slots, answers.collector());
-  execute_child(waiting, {}, slots, answers.collector());
+  const ChildRuns runs;
+  execute_child(waiting, {}, slots, runs, "main", answers.collector());
+  execute_child(waiting, {}, slots, runs, "main", answers.collector());
   EXPECT_EQ(outcome(execute(child_steps({}), {}, slots)),
             "execute runs at most 2 programs at once; try again once one has ended")
       << "one thread per call without bound: a third run must be refused while two wait";
@@ -209,6 +226,14 @@ std::string child_environment_text(EnvironmentChange change) {
   auto result = execute(child_steps({"env-all"}, std::move(change)));
   return result ? (*result)["stdout"].get<std::string>() : result.message();
 }
+
+#ifndef _WIN32
+// The test child's path relative to the host's current folder, with a folder part.
+std::string host_relative_child() {
+  const auto relative = std::filesystem::relative(test_support::test_child_path());
+  return relative.has_parent_path() ? relative.string() : "./" + relative.string();
+}
+#endif
 
 std::string host_path() {
   const char* path = std::getenv("PATH");
@@ -247,70 +272,64 @@ TEST(Execute, ReportsSignalsAndFindsBareNamesOnThePath) {
       {{"pwd", {}, "/tmp", {}},
        R"({"code":0,"signal":null,"stdout":"/tmp\n","stderr":""})",
        "a bare name found on the search path"},
+      {{host_relative_child(), {"cwd"}, "/", {}},
+       R"({"code":0,"signal":null,"stdout":"/","stderr":""})",
+       "a relative program path is taken from the host's folder, not from the child's"},
   });
 }
-#endif
 
-// A web view that records the scripts sent to it, from any thread, and can be told it is gone.
-class ThreadedWebview : public bridge::WebviewHandle {
- public:
-  const std::string& label() const override { return label_; }
-  std::string window_label() const override { return label_; }
-  base::Status evaluate_script(std::string script) override {
-    std::lock_guard lock(mutex_);
-    if (gone_) return base::fail("gone");
-    scripts_.push_back(std::move(script));
-    changed_.notify_all();
-    return {};
-  }
-  void go_away() {
-    std::lock_guard lock(mutex_);
-    gone_ = true;
-  }
-  // Waits until some script contains `text`; all scripts so far.
-  std::vector<std::string> wait_for(const std::string& text) {
-    std::unique_lock lock(mutex_);
-    changed_.wait_for(lock, kPatience, [&] {
-      for (const auto& script : scripts_) {
-        if (script.find(text) != std::string::npos) return true;
-      }
-      return false;
-    });
-    return scripts_;
-  }
-
- private:
-  std::string label_ = "main";
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::vector<std::string> scripts_;
-  bool gone_ = false;
-};
-
-// The messages of the scripts, in order, without the delivery around them.
-std::vector<std::string> messages(const std::vector<std::string>& scripts) {
-  std::vector<std::string> found;
-  for (const auto& script : scripts) {
-    const auto start = script.find("{ message: ");
-    const auto end = script.rfind(", index: ");
-    if (start != std::string::npos && end != std::string::npos) {
-      found.push_back(script.substr(start + 11, end - start - 11));
-    }
-  }
-  return found;
+// Whether `pid` names a process that has not ended. One that ended but was not collected
+// counts as ended: an orphan is collected by the system's first process, which in a container
+// may never do it.
+bool process_running(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return false;
+  const std::size_t name_end = line.rfind(')');
+  return name_end != std::string::npos && name_end + 2 < line.size() && line[name_end + 2] != 'Z';
 }
+
+// The process id a child printed first: `sh -c "sleep 300 & echo $!"` prints its background
+// command's.
+pid_t printed_pid(const std::string& text) {
+  return static_cast<pid_t>(std::stol(text));
+}
+
+constexpr const char* kStartsAGrandchild = "sleep 300 & echo $!";
+
+TEST(Execute, AnswersOnceTheChildHasExitedThoughItsBackgroundCommandHoldsTheOutput) {
+  auto result = execute({"/bin/sh", {"-c", kStartsAGrandchild}, std::nullopt, {}});
+  ASSERT_TRUE(result.ok()) << result.message();
+  const pid_t grandchild = printed_pid((*result)["stdout"].get<std::string>());
+  EXPECT_TRUE(process_running(grandchild))
+      << "the answer came only after the background command, which holds the output, ended";
+  ::kill(grandchild, SIGKILL);
+}
+
+TEST(Execute, TheChildHoldsNoDescriptorOfTheHostAboveItsStandardStreams) {
+  // A descriptor the host opened without close-on-exec, as libraries do.
+  const int held = ::open("/dev/null", O_RDONLY);
+  ASSERT_GT(held, 2);
+  auto result = execute({"/bin/sh", {"-c", "ls /proc/$$/fd"}, std::nullopt, {}});
+  ::close(held);
+  EXPECT_EQ(outcome(std::move(result)),
+            R"({"code":0,"signal":null,"stdout":"0\n1\n2\n","stderr":""})");
+}
+#endif
 
 class SpawnTest : public ::testing::Test {
  protected:
   base::Result<pid_t> spawn(const LaunchSpec& spec, OutputEncoding encoding = {}) {
     auto channel = bridge::Channel::page(7, webview_, std::make_shared<bridge::ChannelDataQueue>());
-    return spawn_child(spec, std::move(encoding), table_, std::move(channel));
+    return spawn_child(spec, std::move(encoding), runs_, webview_->label(), std::move(channel));
   }
+  std::shared_ptr<RunningChild> find(pid_t pid) { return runs_.table->find_for(pid, "main"); }
+  std::shared_ptr<RunningChild> take(pid_t pid) { return runs_.table->take_for(pid, "main"); }
   // The scripts once the channel has ended.
   std::vector<std::string> ended() { return webview_->wait_for("end: true"); }
 
   std::shared_ptr<ThreadedWebview> webview_ = std::make_shared<ThreadedWebview>();
-  std::shared_ptr<ChildTable> table_ = std::make_shared<ChildTable>();
+  ChildRuns runs_;
 };
 
 TEST_F(SpawnTest, StreamsLinesInOrderThenTerminatedAndLeavesTheTable) {
@@ -326,7 +345,7 @@ TEST_F(SpawnTest, StreamsLinesInOrderThenTerminatedAndLeavesTheTable) {
                       R"({"event":"Stdout","payload":"d\n"})",
                       R"({"event":"Terminated","payload":{"code":4,"signal":null}})",
                   }));
-  EXPECT_EQ(table_->find(*pid), nullptr);
+  EXPECT_EQ(find(*pid), nullptr);
   EXPECT_TRUE(handles_back_to(handles));
 }
 
@@ -345,7 +364,7 @@ TEST_F(SpawnTest, AnUndecodableLineIsAnErrorEventAndTheNextLinesFollow) {
 TEST_F(SpawnTest, InputReachesTheChildAndKillEndsIt) {
   auto pid = spawn(child_steps({"echo"}));
   ASSERT_TRUE(pid.ok());
-  auto child = table_->find(*pid);
+  auto child = find(*pid);
   ASSERT_NE(child, nullptr);
   std::mutex mutex;
   std::optional<base::Status> written;
@@ -354,7 +373,7 @@ TEST_F(SpawnTest, InputReachesTheChildAndKillEndsIt) {
     written = status;
   });
   webview_->wait_for("hello");
-  EXPECT_TRUE(table_->take(*pid)->kill().ok());
+  EXPECT_TRUE(take(*pid)->kill().ok());
   const auto seen = messages(ended());
   ASSERT_FALSE(seen.empty());
   EXPECT_EQ(seen.front(), R"({"event":"Stdout","payload":"hello\n"})");
@@ -378,7 +397,7 @@ TEST_F(SpawnTest, WritingToAChildThatClosedItsInputFailsWithTheSystemsText) {
   std::mutex mutex;
   std::condition_variable done;
   std::optional<base::Status> written;
-  table_->find(*pid)->write_later("x", [&](const base::Status& status) {
+  find(*pid)->write_later("x", [&](const base::Status& status) {
     std::lock_guard lock(mutex);
     written = status;
     done.notify_all();
@@ -388,7 +407,7 @@ TEST_F(SpawnTest, WritingToAChildThatClosedItsInputFailsWithTheSystemsText) {
     ASSERT_TRUE(done.wait_for(lock, kPatience, [&] { return written.has_value(); }));
     EXPECT_EQ(written->message(), kBrokenPipeText);
   }
-  (void)table_->take(*pid)->kill();
+  (void)take(*pid)->kill();
   ended();
 }
 
@@ -403,7 +422,77 @@ TEST_F(SpawnTest, AChildWhosePageIsGoneIsEndedAndCollected) {
     std::this_thread::sleep_for(10ms);
   }
   EXPECT_FALSE(process_exists(*pid)) << "the child was ended and collected";
-  EXPECT_EQ(table_->find(*pid), nullptr);
+  EXPECT_EQ(find(*pid), nullptr);
+}
+
+#ifndef _WIN32
+TEST_F(SpawnTest, KillEndsWhatTheChildStartedToo) {
+  auto pid =
+      spawn({"/bin/sh", {"-c", std::string(kStartsAGrandchild) + "; wait"}, std::nullopt, {}});
+  ASSERT_TRUE(pid.ok()) << pid.message();
+  const auto seen = messages(webview_->wait_for("Stdout"));
+  ASSERT_FALSE(seen.empty());
+  const pid_t grandchild =
+      printed_pid(base::Json::parse(seen.front())["payload"].get<std::string>());
+  ASSERT_TRUE(take(*pid)->kill().ok());
+  EXPECT_TRUE(eventually([&] { return !process_running(grandchild); }))
+      << "the background command outlived the kill";
+  EXPECT_EQ(messages(ended()).back(),
+            R"({"event":"Terminated","payload":{"code":null,"signal":9}})");
+}
+#endif
+
+TEST(ThreadSet, JoinsWhatEndsLetsGoOfWhatIsHeldAndThenRefusesNewThreads) {
+  auto threads = std::make_shared<ThreadSet>();
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  ASSERT_TRUE(threads->start("quick", [] {}).ok());
+  ASSERT_TRUE(threads->start("held", [released] { released.wait(); }).ok());
+  EXPECT_FALSE(threads->join_all(10ms)) << "a held thread is let go, not waited for without end";
+  EXPECT_EQ(threads->start("late", [] {}).message(), std::string(kEnding));
+  release.set_value();
+}
+
+// The runs of two web views, each with a silent child that would run for ever.
+class EndingTest : public SpawnTest {
+ protected:
+  pid_t silent_child(const std::string& webview) {
+    auto channel = bridge::Channel::page(7, webview_, std::make_shared<bridge::ChannelDataQueue>());
+    auto pid = spawn_child(child_steps({"wait"}), {}, runs_, webview, std::move(channel));
+    EXPECT_TRUE(pid.ok()) << pid.message();
+    return pid.ok() ? *pid : 0;
+  }
+};
+
+TEST_F(EndingTest, AWebViewAddressesAndEndsOnlyItsOwnChildren) {
+  const pid_t mine = silent_child("main");
+  const pid_t theirs = silent_child("other");
+  EXPECT_EQ(runs_.table->find_for(theirs, "main"), nullptr) << "another web view's child";
+  EXPECT_EQ(runs_.table->take_for(theirs, "main"), nullptr) << "nor can it take it";
+  EXPECT_NE(runs_.table->find_for(mine, "main"), nullptr);
+  runs_.table->end_started_by("main");
+  EXPECT_TRUE(eventually([&] { return !process_exists(mine); })) << "the ended document's child";
+  EXPECT_TRUE(process_exists(theirs)) << "the other web view's child runs on";
+  EXPECT_NE(runs_.table->find_for(theirs, "other"), nullptr);
+  EXPECT_TRUE(end_every_child(runs_, kPatience));
+}
+
+TEST_F(EndingTest, TheApplicationsEndEndsEveryChildJoinsItsThreadsAndRefusesNewOnes) {
+  const pid_t spawned = silent_child("main");
+  Answers answers;
+  execute_child(child_steps({"wait"}), {}, std::make_shared<ExecuteSlots>(), runs_, "main",
+                answers.collector());
+  // The execute run's child is in the table once it has started.
+  ASSERT_TRUE(eventually([&] { return runs_.table->size() == 2; }));
+  const pid_t executed = runs_.table->all().front()->pid() == spawned
+                             ? runs_.table->all().back()->pid()
+                             : runs_.table->all().front()->pid();
+  EXPECT_TRUE(end_every_child(runs_, kPatience)) << "a thread was still running";
+  // Under wine a collected process may still be found by its id for a moment.
+  EXPECT_TRUE(eventually([&] { return !process_exists(spawned); })) << "ended and collected";
+  EXPECT_TRUE(eventually([&] { return !process_exists(executed); }));
+  EXPECT_EQ(answers.wait_for(1).size(), 1u) << "the execute call was answered";
+  EXPECT_EQ(spawn(child_steps({"wait"})).message(), std::string(kEnding));
 }
 
 }  // namespace

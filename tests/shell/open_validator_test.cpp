@@ -20,10 +20,11 @@ base::Result<ShellSettings> read(const char* entry) {
 }
 
 TEST(ShellSettings, TheOpenFieldChoosesThePattern) {
-  const std::optional<std::string> kDefault = std::string(kDefaultOpenPattern);
+  const std::optional<ValidatorText> kDefault =
+      ValidatorText{std::string(kDefaultOpenPattern), true};
   struct Case {
     const char* entry;  // null: no "shell" entry
-    std::optional<std::string> pattern;
+    std::optional<ValidatorText> pattern;
   };
   const Case cases[] = {
       {nullptr, kDefault},
@@ -32,8 +33,9 @@ TEST(ShellSettings, TheOpenFieldChoosesThePattern) {
       {R"({"open": null})", kDefault},
       {R"({"open": true})", kDefault},
       {R"({"open": false})", std::nullopt},
-      {R"({"open": "https://velmora\\.example/.*"})", "^https://velmora\\.example/.*$"},
-      {R"({"open": ""})", "^$"},
+      {R"({"open": "https://velmora\\.example/.*"})",
+       ValidatorText{"https://velmora\\.example/.*"}},
+      {R"({"open": ""})", ValidatorText{""}},
       {R"({"open": true, "scope": []})", kDefault},  // other keys are not ours to judge
   };
   for (const auto& c : cases) {
@@ -110,7 +112,7 @@ TEST(OpenValidator, TheDefaultPatternTakesWebMailAndTelephoneLinks) {
 }
 
 TEST(OpenValidator, ACustomPatternIsAnchoredAtBothEnds) {
-  const ShellSettings settings{"^https://velmora\\.example/.*$"};
+  const ShellSettings settings{ValidatorText{"https://velmora\\.example/.*"}};
   auto validator = OpenValidator::build(settings).value();
   struct Case {
     const char* address;
@@ -136,6 +138,33 @@ TEST(OpenValidator, ACustomPatternIsAnchoredAtBothEnds) {
   }
 }
 
+TEST(OpenValidator, AnAlternationIsAnchoredAsAWhole) {
+  const ShellSettings settings{
+      ValidatorText{"mailto:velmora@example\\.org|https://velmora\\.example/"}};
+  auto validator = OpenValidator::build(settings).value();
+  struct Case {
+    const char* address;
+    bool passes;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"mailto:velmora@example.org", true, "the first branch"},
+      {"https://velmora.example/", true, "the last branch"},
+      {"mailto:velmora@example.org.evil.example", false, "the first branch ends where it ends"},
+      {"javascript:x//https://velmora.example/", false, "the last branch starts at the start"},
+  };
+  for (const auto& c : cases) {
+    const base::Status checked = validator.check(c.address);
+    EXPECT_EQ(checked.ok(), c.passes) << c.address << ": " << c.why;
+    if (!checked.ok()) {
+      EXPECT_EQ(checked.message(),
+                "Scoped command argument at position 0 was found, but failed regex validation "
+                "^mailto:velmora@example\\.org|https://velmora\\.example/$")
+          << "the text shows the pattern as the settings wrote it";
+    }
+  }
+}
+
 TEST(OpenValidator, SwitchedOffItRefusesEveryAddressWithTheCorvaneText) {
   auto validator = OpenValidator::build(ShellSettings{std::nullopt}).value();
   EXPECT_FALSE(validator.enabled());
@@ -149,7 +178,7 @@ TEST(OpenValidator, SwitchedOffItRefusesEveryAddressWithTheCorvaneText) {
 }
 
 TEST(OpenValidator, APatternThatDoesNotCompileIsAConfigurationError) {
-  auto validator = OpenValidator::build(ShellSettings{"^(https://$"});
+  auto validator = OpenValidator::build(ShellSettings{ValidatorText{"(https://"}});
   ASSERT_FALSE(validator.ok());
   EXPECT_EQ(validator.message(),
             "invalid regex ^(https://$: missing closing parenthesis at offset 11");

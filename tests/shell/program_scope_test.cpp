@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/process/launch_check.h"
 #include "shell/scope/cmd_variables.h"
 #include "shell/scope/command_match.h"
 #include "shell/scope/program_entry.h"
@@ -58,6 +59,9 @@ TEST(ProgramEntry, ReadingRefusesEveryBadFormWithItsText) {
       {R"({"name": "ls", "cmd": "ls", "args": [{"validator": "("}]})",
        "invalid regex ^($: missing closing parenthesis at offset 3",
        "a pattern that does not compile names the anchored pattern"},
+      {R"({"name": "ls", "cmd": "ls", "args": [{"validator": "a)|(b"}]})",
+       "invalid regex ^a)|(b$: unmatched closing parenthesis at offset 2",
+       "parentheses that would close the whole-match group early do not compile"},
       {R"({"name": "ls", "cmd": "ls", "args": [{"validator": "[", "raw": true}]})",
        "invalid regex [: missing terminating ] for character class at offset 1",
        "a raw pattern is compiled as written"},
@@ -98,6 +102,9 @@ class MatchTest : public ::testing::Test {
                              "args": [{"validator": "\\d+", "raw": true}]})"),
             json(R"({"name": "fixed", "cmd": "/bin/fixed", "args": ["-a", "-b"]})"),
             json(R"({"name": "word", "cmd": "/bin/word", "args": [{"validator": "\\w+"}]})"),
+            json(R"({"name": "either", "cmd": "/bin/either", "args": [{"validator": "a|b"}]})"),
+            json(R"({"name": "either-raw", "cmd": "/bin/either-raw",
+                             "args": [{"validator": "a|b", "raw": true}]})"),
             json(R"({"name": "twice", "cmd": "/bin/first"})"),
             json(R"({"name": "side", "sidecar": true, "args": [{"validator": "\\d"}]})"),
             json(R"({"name": "plain-side", "cmd": "/bin/x"})"),
@@ -154,6 +161,12 @@ TEST_F(MatchTest, PlainCallsRunTheEntrysCommandWithTheArgumentsItsRulesBuild) {
       {"word", List{"a b"}, refused + "word", "a space is no word character"},
       {"word", List{"a\nb"}, refused + "word", "a newline does not slip past the anchors"},
       {"word", List{std::string("a\0b", 3)}, refused + "word", "a NUL fails the validator"},
+      {"either", List{"a"}, "/bin/either [a]", "the first branch of an alternation"},
+      {"either", List{"b"}, "/bin/either [b]", "the last branch"},
+      {"either", List{"xb"}, refused + "either", "the last branch is anchored at the start too"},
+      {"either", List{"ax"}, refused + "either", "the first branch is anchored at the end too"},
+      {"either", List{"ab"}, refused + "either", "one branch, not a run of them"},
+      {"either-raw", List{"xbx"}, "/bin/either-raw [xbx]", "raw is searched for as written"},
       {"twice", List{}, "/bin/first", "the first entry of a name wins, command scope first"},
       {"denied", List{"x"}, refused + "denied", "a deny entry wins over an allow entry"},
       {"unknown", List{}, refused + "unknown", "no entry"},
@@ -200,6 +213,56 @@ TEST_F(MatchTest, WindowsSidecarsGetTheExeExtensionOnce) {
   EXPECT_EQ(outcome("side", List{"1"}, true),
             "The scoped sidecar command was validated, but failed to create the path to the "
             "command: gone");
+}
+
+TEST(PageLaunch, RefusesNulCharactersAndVariablesThatLoadCode) {
+  using process::LaunchSpec;
+  const std::string nul("a\0b", 3);
+  const std::string io = "Scoped shell IO error: ";
+  const auto refused = [](const char* name) {
+    return "environment variable " + std::string(name) +
+           " may not be set: it makes programs load or run other code";
+  };
+  const auto with_env = [](std::string name, std::string value) {
+    return LaunchSpec{
+        "/bin/tool", {}, std::nullopt, {false, {{std::move(name), std::move(value)}}}};
+  };
+  const struct {
+    LaunchSpec spec;
+    std::string outcome;
+    const char* why;
+  } cases[] = {
+      {{"/bin/tool", {"-a", ""}, "/tmp", {}}, "ok", "plain arguments and folder"},
+      {{"/bin/tool", {"ok", nul}, std::nullopt, {}},
+       io + "argument 1 contains a NUL character",
+       "the system would see the argument cut short"},
+      {with_env(nul, "1"), io + "an environment variable name contains a NUL character",
+       "a name cut short could name another variable"},
+      {with_env("VELMORA", nul),
+       io + "the value of environment variable VELMORA contains a NUL character",
+       "a value cut short"},
+      {{"/bin/tool", {}, "/tmp" + nul, {}},
+       io + "the working directory contains a NUL character",
+       "a folder cut short"},
+      {with_env("LD_PRELOAD", "/tmp/x.so"), refused("LD_PRELOAD"),
+       "loads a library into the program"},
+      {with_env("LD_LIBRARY_PATH", "/tmp"), refused("LD_LIBRARY_PATH"), "libraries from elsewhere"},
+      {with_env("LD_AUDIT", "/tmp/x.so"), refused("LD_AUDIT"), "the loader's audit library"},
+      {with_env("ld_preload", "/tmp/x.so"), refused("ld_preload"),
+       "names are compared without case"},
+      {with_env("LD_PRELOAD=/tmp/x.so:", ""), refused("LD_PRELOAD=/tmp/x.so:"),
+       "the system reads the name up to its first ="},
+      {with_env("BASH_ENV", "/tmp/x"), refused("BASH_ENV"), "a script bash runs first"},
+      {with_env("NODE_OPTIONS", "--require=/tmp/x"), refused("NODE_OPTIONS"),
+       "an interpreter's options"},
+      {with_env("VELMORA_MODE", "LD_PRELOAD"), "ok",
+       "an ordinary variable passes, whatever its value"},
+      {with_env("OLD_PATH", "/tmp"), "ok", "LD_ only at the start of the name"},
+  };
+  for (const auto& c : cases) {
+    const base::Status checked = process::check_page_launch(c.spec);
+    EXPECT_EQ(checked ? "ok" : checked.message(), c.outcome) << c.why;
+  }
 }
 
 TEST(CmdVariables, AVariableStandsAloneOrBeforeASeparator) {

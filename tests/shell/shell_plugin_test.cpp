@@ -1,10 +1,12 @@
 // The shell family's plugin as the bridge routes to it: its state from the plugin settings,
-// and the open command from argument reading to the system's opener on the task pool.
+// the open command from argument reading to the system's opener on the task pool, and the
+// children of the process commands, which belong to the web view that started them.
 
 #include "shell/shell_family.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <mutex>
@@ -16,6 +18,8 @@
 #include "shell/open/link_interception.h"
 #include "shell/open/open_command.h"
 #include "tests/commands/command_fixture.h"
+#include "tests/shell/test_child.h"
+#include "tests/shell/threaded_webview.h"
 
 namespace shell {
 namespace {
@@ -216,6 +220,93 @@ TEST_F(ShellPluginTest, ThePluginIsShellWithTheLinkInterceptionAndKnowsOnlyItsCo
                              {},         {},
                              caller,     bridge::Resolver([](const bridge::CallResult&) {})};
   EXPECT_FALSE(plugin->handle(unknown));
+}
+
+// Runs process commands of the shell plugin with a grant that allows the test child program
+// ("child") with any arguments.
+class ProcessCommandsTest : public ShellPluginTest {
+ protected:
+  using Webview = process::test_support::ThreadedWebview;
+
+  // The answer to `command` with `body` from `from`, waiting for it: the JSON text, or
+  // "error: TEXT".
+  std::string run(const std::string& command, base::Json body, std::shared_ptr<Webview> from) {
+    auto answered = std::make_shared<std::promise<bridge::CallResult>>();
+    auto result = answered->get_future();
+    bridge::Invocation invocation{
+        command,
+        std::move(body),
+        {},
+        {},
+        std::move(from),
+        bridge::Resolver([answered](bridge::CallResult r) { answered->set_value(std::move(r)); }),
+        bridge::CallScopes{{&grant_}, nullptr}};
+    if (!plugin_->handle(invocation)) return "(not handled)";
+    if (result.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+      return "(no answer)";
+    }
+    const bridge::CallResult answer = result.get();
+    if (const auto* json = std::get_if<bridge::JsonText>(&answer)) return json->text;
+    return "error: " + std::get<bridge::Failure>(answer).value.get<std::string>();
+  }
+
+  // The process id of a child running `steps`, started by `from`.
+  std::uint32_t spawn(std::vector<std::string> steps, std::shared_ptr<Webview> from) {
+    const std::string answer = run(
+        "spawn", {{"program", "child"}, {"args", std::move(steps)}, {"onEvent", "__CHANNEL__:1"}},
+        std::move(from));
+    return static_cast<std::uint32_t>(std::stoul(answer));
+  }
+
+  bridge::ScopeValues grant_{
+      {base::Json{
+          {"name", "child"}, {"cmd", process::test_support::test_child_path()}, {"args", true}}},
+      {}};
+  std::unique_ptr<bridge::Plugin> plugin_ = plugin_with(nullptr, opener);
+  std::shared_ptr<Webview> main_ = std::make_shared<Webview>("main");
+  std::shared_ptr<Webview> other_ = std::make_shared<Webview>("other");
+};
+
+TEST_F(ProcessCommandsTest, AWebViewCanNeitherWriteToNorKillAnotherWebViewsChild) {
+  const std::uint32_t pid = spawn({"echo"}, main_);
+  const struct {
+    const char* command;
+    base::Json body;
+    const char* why;
+  } cases[] = {
+      {"stdin_write",
+       {{"pid", pid}, {"buffer", "from other\n"}},
+       "answered as for an unknown id, and nothing is written"},
+      {"kill", {{"pid", pid}}, "answered as for an unknown id, and the child runs on"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(run(c.command, c.body, other_), "null") << c.why;
+  // Input written after the other web view's calls comes back first; the child is then alive.
+  EXPECT_EQ(run("stdin_write", {{"pid", pid}, {"buffer", "from main\n"}}, main_), "null");
+  main_->wait_for("from main");
+  EXPECT_EQ(run("kill", {{"pid", pid}}, main_), "null");
+  const auto seen = process::test_support::messages(main_->wait_for("end: true"));
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.front(), R"({"event":"Stdout","payload":"from main\n"})");
+  EXPECT_NE(seen.back().find("Terminated"), std::string::npos);
+}
+
+TEST_F(ProcessCommandsTest, AnEndedDocumentEndsItsChildrenAndTheApplicationsEndEndsTheRest) {
+  const auto shows = [](const std::vector<std::string>& scripts, const std::string& text) {
+    return std::any_of(scripts.begin(), scripts.end(), [&](const std::string& script) {
+      return script.find(text) != std::string::npos;
+    });
+  };
+  spawn({"wait"}, main_);
+  const std::uint32_t theirs = spawn({"echo"}, other_);
+  plugin_->notify_document_ended("main");
+  EXPECT_TRUE(shows(main_->wait_for("end: true"), "end: true"))
+      << "the main web view's child ended and its channel closed";
+  EXPECT_EQ(run("stdin_write", {{"pid", theirs}, {"buffer", "still here\n"}}, other_), "null");
+  EXPECT_TRUE(shows(other_->wait_for("still here"), "still here"))
+      << "the other web view's child runs on";
+  plugin_->notify_exit();
+  EXPECT_TRUE(shows(other_->wait_for("end: true"), "end: true"))
+      << "the application's end ended the other web view's child";
 }
 
 }  // namespace

@@ -55,10 +55,9 @@ Finished finish(StartedChild child, std::string_view input = {}) {
   EXPECT_TRUE(write_all(child.stdin_pipe.get(), input).ok());
   child.stdin_pipe.reset();
   const pid_t pid = child.pid;
-  EXPECT_TRUE(
-      collect_output(child.stdout_pipe.get(), child.stderr_pipe.get(), done.out, done.err, [pid] {
-        (void)terminate(pid);
-      }).ok());
+  EXPECT_TRUE(collect_output(pid, child.stdout_pipe.get(), child.stderr_pipe.get(), done.out,
+                             done.err, [pid] { (void)terminate(pid); })
+                  .ok());
   EXPECT_TRUE(wait_for_exit(pid).ok());
   done.status = reap(pid);
   return done;
