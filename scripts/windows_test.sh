@@ -45,9 +45,11 @@ trap 'cmake/windows/wine_run.sh wineserver --kill || true' EXIT
 cmake/windows/wine_run.sh cmd /c exit >/dev/null 2>&1
 phase_done "preparing wine"
 # Wine draws windows on X: the tests share one virtual display. A test that hangs fails after
-# ten minutes instead of stalling the run.
+# ten minutes instead of stalling the run. Now and then wine fails to start a program at all (the
+# test ends in a tenth of a second without a line of output); such a test is run once more.
 xvfb-run -a -s "-screen 0 1280x1024x24" \
-  ctest --test-dir "$build" --output-on-failure -j 2 --timeout 600 --label-exclude installer
+  ctest --test-dir "$build" --output-on-failure -j 2 --timeout 600 --label-exclude installer \
+    --repeat until-pass:2
 phase_done "testing"
 scripts/package_windows.sh "$build" >/dev/null
 phase_done "making the setup program"
