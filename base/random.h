@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "base/result.h"
 
@@ -14,5 +15,9 @@ Status fill_random(std::span<uint8_t> out);
 
 // One random 32-bit value; a process that cannot draw randomness stops with a fatal error.
 uint32_t random_u32();
+
+// Fills `out` like fill_random; a process that cannot draw randomness stops with a fatal error
+// that names what the bytes were for ("cannot draw " + purpose + ": " + the system's error).
+void fill_random_or_stop(std::span<uint8_t> out, std::string_view purpose);
 
 }  // namespace base

@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdint>
 
-#include "base/fatal.h"
 #include "base/random.h"
 #include "bridge/protocol_names.h"
 
@@ -29,9 +28,7 @@ std::string compared_origin(const base::Url& address) {
 
 std::string new_document_token() {
   std::array<std::uint8_t, kTokenBytes> bytes{};
-  if (auto drawn = base::fill_random(bytes); !drawn) {
-    base::fatal("cannot draw a document token: " + drawn.message());
-  }
+  base::fill_random_or_stop(bytes, "a document token");
   constexpr std::string_view kDigits = "0123456789abcdef";
   std::string token;
   for (std::uint8_t byte : bytes) {

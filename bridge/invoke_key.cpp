@@ -11,9 +11,7 @@ namespace bridge {
 
 std::string draw_invoke_key() {
   std::array<uint8_t, kInvokeKeyBytes> bytes{};
-  if (auto drawn = base::fill_random(bytes); !drawn) {
-    base::fatal("cannot draw the invoke key: " + drawn.message());
-  }
+  base::fill_random_or_stop(bytes, "the invoke key");
   auto key = base::z85_encode(bytes);
   if (!key) base::fatal("cannot encode the invoke key: " + key.message());
   return std::move(key).value();
