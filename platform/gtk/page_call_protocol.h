@@ -13,8 +13,5 @@ inline constexpr char kPageCallFunction[] = "__velmoraPageCall";
 inline constexpr char kPageCallMessage[] = "velmora-page-call";
 inline constexpr char kPageCallReply[] = "velmora-page-call-reply";
 inline constexpr char kPageCallReplyWithBytes[] = "(say)";
-// The folder the host tells WebKit to load web process extensions from, when set; else the
-// folder installed beside the program (../lib/velmora/web-extensions from its own).
-inline constexpr char kWebExtensionsVariable[] = "VELMORA_WEB_EXTENSIONS";
 
 }  // namespace platform::gtk
