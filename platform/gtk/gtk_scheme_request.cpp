@@ -39,13 +39,13 @@ void read_part(const GObjectPtr<GInputStream>& stream, std::span<uint8_t> buffer
   g_input_stream_read_async(
       stream.get(), buffer.data(), buffer.size(), G_PRIORITY_DEFAULT, nullptr,
       [](GObject* source, GAsyncResult* result, gpointer data) {
-        const std::unique_ptr<webhost::PartRead> done(static_cast<webhost::PartRead*>(data));
+        const std::unique_ptr<webhost::PartRead> arrived(static_cast<webhost::PartRead*>(data));
         GError* error = nullptr;
         const gssize got = g_input_stream_read_finish(G_INPUT_STREAM(source), result, &error);
-        if (got >= 0) return (*done)(static_cast<std::size_t>(got));
+        if (got >= 0) return (*arrived)(static_cast<std::size_t>(got));
         std::string message = error ? error->message : "unknown error";
         g_clear_error(&error);
-        (*done)(base::fail(std::move(message)));
+        (*arrived)(base::fail(std::move(message)));
       },
       pending);
 }
