@@ -84,8 +84,10 @@ TEST(ReadRequestBody, AsksForTheNextPartOnlyOnceThePartBeforeHasArrived) {
   ASSERT_EQ(waiting.size(), 2u) << "the second part is asked for when the first arrives";
   EXPECT_FALSE(body) << "nothing is handed over before the end";
   waiting[1](std::size_t{0});
-  ASSERT_TRUE(body && *body);
-  EXPECT_EQ(std::string((*body)->begin(), (*body)->end()), "x");
+  ASSERT_TRUE(body.has_value());
+  const auto& read = body.value();
+  ASSERT_TRUE(read);
+  EXPECT_EQ(std::string(read->begin(), read->end()), "x");
 }
 
 TEST(BodyLimit, TextsNameTheLimitAndTheRefusalReadsLikeAnyIpcAnswer) {
