@@ -16,6 +16,7 @@ GRANTS = [{"identifier": "soak", "windows": ["main", "second"], "local": True,
                            {"commands": [f"plugin:velmora-test|{name}" for name in
                                          ("echo", "large", "channel", "emit_burst")]}]}]
 LABELS = ("main", "second")
+SECOND_TITLE = "Soak second"
 
 
 def arguments():
@@ -29,7 +30,7 @@ def arguments():
 
 def context(harness, server):
     result = harness.context_for(server, "soak.html?label=main")
-    result["windows"].append({"label": "second", "title": "Soak second", "width": 800,
+    result["windows"].append({"label": "second", "title": SECOND_TITLE, "width": 800,
                               "height": 600, "url": "soak.html?label=second"})
     result["capabilities"] = GRANTS
     return result
@@ -78,9 +79,11 @@ def main():
             samples.append(dict(sample(host), minute=minute, **totals(server)))
             print(f"minute {minute}: {samples[-1]['rss_kb'] / 1024:.1f} MB, "
                   f"{samples[-1]['fds']} descriptors", flush=True)
-        status = host.close()
-    print_table(samples, options.warmup)
-    print(f"host exit status {status}")
+        print_table(samples, options.warmup)
+        # Closing the main window leaves the program running for the second one.
+        harness.xsession.close_window(harness.xsession.find_window(
+            SECOND_TITLE, pid=host.process.pid, alive=host.alive))
+        print(f"host exit status {host.close()}")
 
 
 if __name__ == "__main__":
