@@ -26,7 +26,7 @@ Application::Application(Builder& builder, Context context,
       invoke_script_(builder.invoke_script()),
       context_(std::move(context)),
       windows_(std::move(windows)),
-      bridge_(std::make_unique<BridgeHost>(invoke_key_, context_, *windows_)),
+      bridge_(std::make_unique<BridgeHost>(invoke_key_, context_, *windows_, *pool_)),
       app_facts_(app_facts(context_)),
       menus_(std::make_shared<commands::MenuBars>(
           registry_, [this](std::function<void()> task) { later(std::move(task)); })),

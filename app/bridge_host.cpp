@@ -5,6 +5,7 @@
 
 #include "bridge/direct_call.h"
 #include "bridge/document_binding.h"
+#include "bridge/ipc_intake.h"
 #include "bridge/ipc_request.h"
 #include "bridge/page_scripts.h"
 #include "bridge/post_message.h"
@@ -141,8 +142,8 @@ void WebviewSlot::move_to_window(std::string label) {
 }
 
 BridgeHost::BridgeHost(std::string invoke_key, const Context& context,
-                       webhost::WindowSystem& windows)
-    : invoke_key_(std::move(invoke_key)), context_(context), windows_(windows) {}
+                       webhost::WindowSystem& windows, base::TaskPool& pool)
+    : invoke_key_(std::move(invoke_key)), context_(context), windows_(windows), pool_(pool) {}
 
 void BridgeHost::start(const bridge::PluginList& plugins) {
   dispatcher_ = std::make_unique<bridge::Dispatcher>(
@@ -204,15 +205,21 @@ bridge::Caller BridgeHost::caller_for(const std::shared_ptr<WebviewSlot>& slot) 
 }
 
 webhost::SchemeHandler BridgeHost::ipc_handler(std::shared_ptr<WebviewSlot> slot) {
-  return [this, slot = std::move(slot)](const webhost::SchemeRequest& request,
-                                        webhost::SchemeResponder respond) {
-    const auto caller = caller_for(slot);
-    bridge::handle_ipc_request(
-        request, slot->alive(),
-        [&](bridge::CallRecord call, bridge::AnswerFunction answer) {
+  auto intake = std::make_shared<bridge::IpcIntake>(bridge::IpcIntake::Steps{
+      [slot] { return slot->alive(); },
+      [this](std::string_view key) { return dispatcher_->admits_key(key); },
+      [this, slot]() -> bridge::IpcDispatch {
+        return [this, caller = caller_for(slot)](bridge::CallRecord call,
+                                                 bridge::AnswerFunction answer) {
           dispatcher_->dispatch(std::move(call), caller, std::move(answer));
-        },
-        std::move(respond));
+        };
+      },
+      [this](bridge::IpcIntake::Work work) { pool_.post(std::move(work)); },
+      [this](bridge::IpcIntake::Work work) { windows_.post(std::move(work)); },
+  });
+  return [intake = std::move(intake)](const webhost::SchemeRequest& request,
+                                      webhost::SchemeResponder respond) {
+    intake->handle(request, std::move(respond));
   };
 }
 

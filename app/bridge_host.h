@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/context.h"
+#include "base/task_pool.h"
 #include "base/url.h"
 #include "bridge/channel.h"
 #include "bridge/dispatch.h"
@@ -115,7 +116,9 @@ class WebviewSlot final : public bridge::WebviewHandle,
 
 class BridgeHost {
  public:
-  BridgeHost(std::string invoke_key, const Context& context, webhost::WindowSystem& windows);
+  // Large ipc request bodies are parsed on `pool`.
+  BridgeHost(std::string invoke_key, const Context& context, webhost::WindowSystem& windows,
+             base::TaskPool& pool);
 
   // Starts dispatching over the plugin list, once every plugin is registered.
   void start(const bridge::PluginList& plugins);
@@ -161,6 +164,7 @@ class BridgeHost {
   std::string invoke_key_;
   const Context& context_;
   webhost::WindowSystem& windows_;
+  base::TaskPool& pool_;
   std::shared_ptr<bridge::ChannelDataQueue> queue_ = std::make_shared<bridge::ChannelDataQueue>();
   std::shared_ptr<bridge::EventHub> events_ = std::make_shared<bridge::EventHub>();
   std::unique_ptr<bridge::Dispatcher> dispatcher_;

@@ -39,7 +39,8 @@ webhost::SchemeRequest call_request(int keys) {
            {"Origin", "ipc://localhost"},
            {"Corvane-Callback", "1"},
            {"Corvane-Error", "2"}},
-          object_body(keys)};
+          object_body(keys),
+          {}};
 }
 
 void ParseCallBody(benchmark::State& state) {

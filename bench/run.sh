@@ -11,6 +11,6 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build --target json_parse_bench velmora_test_host bare_webview velmora_page_calls
-export VELMORA_WEB_EXTENSIONS="$PWD/build/web-extensions"
+export VELMORA_WEB_EXTENSIONS="$PWD/build/lib/velmora/web-extensions"
 build/bench/json_parse_bench
 python3 bench/run_bench.py build/tests/host/velmora_test_host build/bench/bare_webview "$@"

@@ -21,8 +21,9 @@ import subprocess
 import sys
 import time
 
+from host_figures import load_harness, status_kb
+
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 DEFAULT_PEER = os.path.join(HERE, "..", "..", "shared", "bench", "peer")
 # Starts of each kind per round for the first paint, the noisiest figure (a start takes
 # 0.8-1.1 s on the shared machine); the round keeps their median.
@@ -54,14 +55,6 @@ def arguments():
     return parser.parse_args()
 
 
-def host_peak_kb(pid):
-    with open(f"/proc/{pid}/status") as status:
-        for line in status:
-            if line.startswith("VmHWM:"):
-                return int(line.split()[1])
-    return 0
-
-
 def run_host(harness, server, page, direct_calls=True, report="bench", timeout=600, env=None):
     """One run of the test host on `page`: the page's report, the host's peak memory and
     the wall-clock time (ms) at which it was started."""
@@ -73,7 +66,7 @@ def run_host(harness, server, page, direct_calls=True, report="bench", timeout=6
     with harness.temporary_folder() as data_home, \
             harness.HostRun(context, data_home, env=env) as host:
         result = server.wait_report(report, timeout=timeout, count=count)
-        peak = host_peak_kb(host.process.pid)
+        peak = status_kb(host.process.pid, "VmHWM")
         host.close()
     if "error" in result:
         raise RuntimeError(f"{page}: {result['error']}")
@@ -223,12 +216,7 @@ def report(rounds, with_peer):
 
 def main():
     options = arguments()
-    os.environ["VELMORA_TEST_HOST"] = os.path.abspath(options.test_host)
-    # The web process extension that carries direct calls, from the test host's build tree
-    # unless named.
-    os.environ.setdefault("VELMORA_WEB_EXTENSIONS", os.path.join(
-        os.path.dirname(os.path.abspath(options.test_host)), "..", "..", "web-extensions"))
-    import harness  # noqa: E402  (reads VELMORA_TEST_HOST when imported)
+    harness = load_harness(options.test_host)
 
     peer_dir = None
     if options.peer:

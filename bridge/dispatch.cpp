@@ -93,10 +93,7 @@ Dispatcher::Dispatcher(std::string invoke_key, GrantTable grants, const PluginLi
 
 void Dispatcher::dispatch(CallRecord call, const Caller& caller, AnswerFunction answer) const {
   const Origin origin = classify_origin(call.page_url, origins_, caller.custom_schemes);
-  if (!invoke_key_matches(invoke_key_, call.invoke_key)) {
-    key_mismatch_lines_.write(kInvokeKeyLines, kInvokeKeyMismatch);
-    return;
-  }
+  if (!admits_key(call.invoke_key)) return;
   Resolver resolver(std::move(answer));
   if (caller.document) {
     if (auto same = check_caller_origin(call.page_url, *caller.document); !same) {
@@ -127,6 +124,12 @@ void Dispatcher::dispatch(CallRecord call, const Caller& caller, AnswerFunction 
   } else {
     route_app(call.command, invocation);
   }
+}
+
+bool Dispatcher::admits_key(std::string_view presented) const {
+  if (invoke_key_matches(invoke_key_, presented)) return true;
+  key_mismatch_lines_.write(kInvokeKeyLines, kInvokeKeyMismatch);
+  return false;
 }
 
 Dispatcher::Access Dispatcher::resolve(std::string_view command, const Caller& caller,

@@ -95,6 +95,11 @@ class Dispatcher {
   // thread for a command that completes asynchronously.
   void dispatch(CallRecord call, const Caller& caller, AnswerFunction answer) const;
 
+  // Whether `presented` is this run's invoke key, compared in constant time. A mismatch
+  // writes the diagnostic line. Dispatch asks it first; a transport may ask it before it reads
+  // the rest of a call.
+  bool admits_key(std::string_view presented) const;
+
  private:
   struct Access {
     std::optional<std::vector<AccessRow>> rows;

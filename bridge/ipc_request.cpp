@@ -20,9 +20,6 @@ constexpr std::string_view kContentTypeHeader = "Content-Type";
 constexpr std::string_view kJsonType = "application/json";
 constexpr std::string_view kBytesType = "application/octet-stream";
 
-constexpr std::string_view kPost = "POST";
-constexpr std::string_view kOptions = "OPTIONS";
-
 constexpr std::string_view kUnknownContentType = "unknown content type";
 constexpr std::string_view kMethodNotAllowed = "only POST and OPTIONS are allowed";
 
@@ -146,8 +143,10 @@ base::Result<base::Url> origin_header(const webhost::HeaderList& headers) {
   return parse_origin(*text);
 }
 
-base::Result<Body> read_body(std::string_view type, const std::vector<uint8_t>& body) {
-  if (base::ascii::equals_ignoring_case(type, kBytesType)) return Body(Bytes(body));
+}  // namespace
+
+base::Result<Body> parse_ipc_body(std::string_view type, std::vector<uint8_t> body) {
+  if (base::ascii::equals_ignoring_case(type, kBytesType)) return Body(Bytes(std::move(body)));
   if (!base::ascii::equals_ignoring_case(type, kJsonType)) {
     return base::fail("content type " + std::string(type) + " is not implemented");
   }
@@ -156,6 +155,8 @@ base::Result<Body> read_body(std::string_view type, const std::vector<uint8_t>& 
   if (!value) return value.error();
   return Body(std::move(*value));
 }
+
+namespace {
 
 // The request headers up to the body: everything but the command name and the body.
 base::Status read_headers(const webhost::HeaderList& headers, CallRecord& call) {
@@ -212,17 +213,24 @@ bool is_http_token(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), is_token_char);
 }
 
-base::Result<CallRecord> parse_ipc_request(const webhost::SchemeRequest& request) {
-  CallRecord call;
-  call.command = command_name(request.url);
+base::Result<IpcHead> parse_ipc_head(const webhost::SchemeRequest& request) {
+  IpcHead head;
+  head.call.command = command_name(request.url);
   auto type = content_type(request.headers);
   if (!type) return type.error();
-  if (auto status = read_headers(request.headers, call); !status) return status.error();
-  auto body = read_body(*type, request.body);
+  if (auto status = read_headers(request.headers, head.call); !status) return status.error();
+  head.content_type = std::string(*type);
+  head.call.headers = request.headers;
+  return head;
+}
+
+base::Result<CallRecord> parse_ipc_request(const webhost::SchemeRequest& request) {
+  auto head = parse_ipc_head(request);
+  if (!head) return head.error();
+  auto body = parse_ipc_body(head->content_type, request.body);
   if (!body) return body.error();
-  call.body = std::move(*body);
-  call.headers = request.headers;
-  return call;
+  head->call.body = std::move(*body);
+  return std::move(head->call);
 }
 
 webhost::SchemeResponse ipc_answer(CallResult result) {
@@ -239,18 +247,6 @@ webhost::SchemeResponse ipc_method_not_allowed() {
 
 webhost::SchemeResponse ipc_malformed(const std::string& error) {
   return webhost::cors_text_response(500, error);
-}
-
-void handle_ipc_request(const webhost::SchemeRequest& request, bool webview_alive,
-                        const IpcDispatch& dispatch, webhost::SchemeResponder respond) {
-  if (request.method == kOptions) return respond(ipc_preflight());
-  if (request.method != kPost) return respond(ipc_method_not_allowed());
-  if (!webview_alive) return respond(webhost::webview_gone_response());
-  auto call = parse_ipc_request(request);
-  if (!call) return respond(ipc_malformed(call.message()));
-  dispatch(std::move(*call), [respond = std::move(respond)](CallResult result) {
-    respond(ipc_answer(std::move(result)));
-  });
 }
 
 }  // namespace bridge

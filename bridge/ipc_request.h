@@ -4,12 +4,13 @@
 // schemes are reached over http) and reads the answer from the HTTP response.
 //
 // Every byte of a request comes from the page, so parsing checks each header before it
-// is used and reports the first problem as a text the page receives with status 500.
+// is used and reports the first problem as a text the page receives with status 500. How a
+// request goes from its arrival to dispatch is bridge/ipc_intake.h.
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/json.h"
 #include "base/result.h"
@@ -18,10 +19,20 @@
 
 namespace bridge {
 
-// Parses a POST to the ipc scheme into a call record. Checks run in a fixed order and
-// the first failure is the result: command name, Content-Type, Corvane-Invoke-Key,
-// Origin, Corvane-Callback, Corvane-Error, then the body by content type. The invoke
-// key is only read here; dispatch compares it.
+// A POST's head: the call record without its body, and the content type the body is read by.
+struct IpcHead {
+  CallRecord call;
+  std::string content_type;
+};
+
+// Parses everything of a POST to the ipc scheme but its body. Checks run in a fixed order and
+// the first failure is the result: command name, Content-Type, Corvane-Invoke-Key, Origin,
+// Corvane-Callback, Corvane-Error. The invoke key is only read here, not compared.
+base::Result<IpcHead> parse_ipc_head(const webhost::SchemeRequest& request);
+// The body by the head's content type: the bytes as they are, or parsed JSON (an empty body
+// standing for an empty object).
+base::Result<Body> parse_ipc_body(std::string_view content_type, std::vector<uint8_t> body);
+// The head, then the body in `request.body`, as one call record.
 base::Result<CallRecord> parse_ipc_request(const webhost::SchemeRequest& request);
 
 // Answers. Every one carries Access-Control-Allow-Origin "*" and
@@ -37,17 +48,6 @@ webhost::SchemeResponse ipc_preflight();
 webhost::SchemeResponse ipc_method_not_allowed();
 // 500 with the parse error as a text/plain body.
 webhost::SchemeResponse ipc_malformed(const std::string& error);
-
-// Hands a parsed call to dispatch together with the function that answers it.
-using IpcDispatch = std::function<void(CallRecord, AnswerFunction)>;
-
-// Handles one request to the ipc scheme: OPTIONS gets the preflight; POST is refused
-// when the handler's web view is gone (webhost::webview_gone_response), answered 500 when
-// malformed, and otherwise dispatched with an answer function that responds with
-// ipc_answer; any other method gets 405. `respond` is called exactly once for every
-// request that is not dispatched.
-void handle_ipc_request(const webhost::SchemeRequest& request, bool webview_alive,
-                        const IpcDispatch& dispatch, webhost::SchemeResponder respond);
 
 // The caller's address from an Origin value; one that is no absolute URL ("null" included)
 // gives "Origin header is not a valid URL".

@@ -8,9 +8,9 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build-dev -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVELMORA_DEVELOPMENT=ON -DVELMORA_TESTS=OFF >/dev/null
+# The program finds the web process extension that carries the page's direct calls beside
+# itself, where the build tree holds it as an installation does.
 cmake --build build-dev --target velmora velmora_page_calls
-# The web process extension that carries the page's direct calls, from the build tree.
-export VELMORA_WEB_EXTENSIONS="$PWD/build-dev/web-extensions"
 
 python3 -m http.server 3001 --bind 127.0.0.1 --directory demo >/dev/null 2>&1 &
 server=$!

@@ -1,6 +1,8 @@
 #include "webhost/body_limit.h"
 
 #include <cstddef>
+#include <memory>
+#include <utility>
 
 namespace webhost {
 
@@ -12,6 +14,34 @@ constexpr std::size_t kChunkBytes = std::size_t{64} * 1024;
 std::string over_limit_text(std::string_view what, std::size_t limit) {
   return std::string(what) + " exceeds the limit of " + std::to_string(limit) + " bytes";
 }
+
+// One body being read: the parts so far, and the buffer the next part is read into.
+class BodyReading : public std::enable_shared_from_this<BodyReading> {
+ public:
+  BodyReading(ReadPart read, std::size_t limit, BodyReady ready)
+      : read_(std::move(read)), limit_(limit), ready_(std::move(ready)), part_(kChunkBytes) {}
+
+  void read_next() {
+    read_(part_, [self = shared_from_this()](base::Result<std::size_t> got) {
+      self->take(std::move(got));
+    });
+  }
+
+ private:
+  void take(base::Result<std::size_t> got) {
+    if (!got) return ready_(base::fail("failed to read the request body: " + got.message()));
+    if (*got == 0) return ready_(std::move(body_));
+    if (*got > limit_ - body_.size()) return ready_(base::fail(body_too_large_text(limit_)));
+    body_.insert(body_.end(), part_.begin(), part_.begin() + static_cast<std::ptrdiff_t>(*got));
+    read_next();
+  }
+
+  ReadPart read_;
+  std::size_t limit_;
+  BodyReady ready_;
+  std::vector<uint8_t> part_;
+  std::vector<uint8_t> body_;
+};
 
 }  // namespace
 
@@ -25,16 +55,8 @@ std::string message_too_large_text(std::size_t limit) {
   return over_limit_text("message", limit);
 }
 
-base::Result<std::vector<uint8_t>> read_request_body(const ReadChunk& read, std::size_t limit) {
-  std::vector<uint8_t> body;
-  std::vector<uint8_t> chunk(kChunkBytes);
-  while (true) {
-    auto got = read(chunk);
-    if (!got) return base::fail("failed to read the request body: " + got.message());
-    if (*got == 0) return body;
-    if (*got > limit - body.size()) return base::fail(body_too_large_text(limit));
-    body.insert(body.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(*got));
-  }
+void read_request_body(ReadPart read, std::size_t limit, BodyReady ready) {
+  std::make_shared<BodyReading>(std::move(read), limit, std::move(ready))->read_next();
 }
 
 }  // namespace webhost

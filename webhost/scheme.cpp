@@ -1,5 +1,6 @@
 #include "webhost/scheme.h"
 
+#include <utility>
 #include <variant>
 
 #include "base/ascii.h"
@@ -11,6 +12,11 @@ std::optional<std::string_view> find_header(const HeaderList& headers, std::stri
     if (base::ascii::equals_ignoring_case(key, name)) return value;
   }
   return std::nullopt;
+}
+
+void take_body(const SchemeRequest& request, BodyReady ready) {
+  if (request.read_body) return request.read_body(std::move(ready));
+  ready(request.body);
 }
 
 const uint8_t* ResponseBody::data() const {

@@ -53,12 +53,26 @@ void log_change(WebKitDownload* download, webhost::DownloadState state,
   webhost::write_download_line(line);
 }
 
+// The name the server suggested, read from the response's Content-Disposition as it was
+// sent: WebKit's own suggestion is a C string, which ends at the first NUL the name holds and
+// so loses what follows it, the extension too.
+std::string suggested_name(WebKitDownload* download, const char* suggested) {
+  WebKitURIResponse* response = webkit_download_get_response(download);
+  SoupMessageHeaders* headers = response ? webkit_uri_response_get_http_headers(response) : nullptr;
+  const char* disposition =
+      headers ? soup_message_headers_get_one(headers, "Content-Disposition") : nullptr;
+  if (disposition != nullptr) {
+    if (auto name = webhost::disposition_file_name(disposition)) return *name;
+  }
+  return suggested ? suggested : "";
+}
+
 gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpointer) {
   const std::string folder = download_folder();
   std::error_code ignored;
   fs::create_directories(folder, ignored);
   const std::string path = webhost::free_download_path(
-      folder, webhost::download_file_name(suggested ? suggested : ""), path_taken);
+      folder, webhost::download_file_name(suggested_name(download, suggested)), path_taken);
   gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
   webkit_download_set_destination(download, uri);
   g_free(uri);

@@ -3,6 +3,7 @@
 #include <libsoup/soup.h>
 
 #include <atomic>
+#include <memory>
 #include <span>
 #include <string>
 #include <utility>
@@ -30,23 +31,68 @@ webhost::HeaderList read_headers(WebKitURISchemeRequest* request) {
   return headers;
 }
 
-base::Result<std::size_t> read_chunk(GInputStream* stream, std::span<uint8_t> buffer) {
-  GError* error = nullptr;
-  const gssize got = g_input_stream_read(stream, buffer.data(), buffer.size(), nullptr, &error);
-  if (got >= 0) return static_cast<std::size_t>(got);
-  std::string message = error ? error->message : "unknown error";
-  g_clear_error(&error);
-  return base::fail(std::move(message));
+// Reads the next part of a body stream with the stream's asynchronous read, which hands it
+// over in a later loop turn: reading a long body never holds the loop.
+void read_part(const GObjectPtr<GInputStream>& stream, std::span<uint8_t> buffer,
+               webhost::PartRead done) {
+  auto* pending = new webhost::PartRead(std::move(done));
+  g_input_stream_read_async(
+      stream.get(), buffer.data(), buffer.size(), G_PRIORITY_DEFAULT, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        const std::unique_ptr<webhost::PartRead> arrived(static_cast<webhost::PartRead*>(data));
+        GError* error = nullptr;
+        const gssize got = g_input_stream_read_finish(G_INPUT_STREAM(source), result, &error);
+        if (got >= 0) return (*arrived)(static_cast<std::size_t>(got));
+        std::string message = error ? error->message : "unknown error";
+        g_clear_error(&error);
+        (*arrived)(base::fail(std::move(message)));
+      },
+      pending);
 }
 
-base::Result<std::vector<uint8_t>> read_body(WebKitURISchemeRequest* request,
-                                             std::size_t max_body_bytes) {
-  const auto stream =
-      GObjectPtr<GInputStream>::adopt(webkit_uri_scheme_request_get_http_body(request));
-  if (!stream) return std::vector<uint8_t>();
-  return webhost::read_request_body(
-      [&stream](std::span<uint8_t> buffer) { return read_chunk(stream.get(), buffer); },
-      max_body_bytes);
+// One body stream as the body reader reads it. The first kEagerBytes are read at once where
+// the stream can give them without waiting, so that a small call's body costs no loop turn;
+// everything else, and anything the stream would wait for, in later loop turns.
+class BodyStream {
+ public:
+  static constexpr std::size_t kEagerBytes = std::size_t{64} * 1024;
+
+  explicit BodyStream(GObjectPtr<GInputStream> stream)
+      : stream_(std::move(stream)),
+        pollable_(G_IS_POLLABLE_INPUT_STREAM(stream_.get()) &&
+                  g_pollable_input_stream_can_poll(G_POLLABLE_INPUT_STREAM(stream_.get()))) {}
+
+  void read(std::span<uint8_t> buffer, webhost::PartRead done) {
+    if (pollable_ && eager_bytes_ < kEagerBytes) {
+      GError* error = nullptr;
+      const gssize got = g_pollable_input_stream_read_nonblocking(
+          G_POLLABLE_INPUT_STREAM(stream_.get()), buffer.data(), buffer.size(), nullptr, &error);
+      if (got >= 0) {
+        eager_bytes_ += static_cast<std::size_t>(got);
+        return done(static_cast<std::size_t>(got));
+      }
+      const bool waits = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_WOULD_BLOCK);
+      std::string message = error ? error->message : "unknown error";
+      g_clear_error(&error);
+      if (!waits) return done(base::fail(std::move(message)));
+    }
+    read_part(stream_, buffer, std::move(done));
+  }
+
+ private:
+  GObjectPtr<GInputStream> stream_;
+  bool pollable_;
+  std::size_t eager_bytes_ = 0;
+};
+
+void read_body(WebKitURISchemeRequest* request, std::size_t max_body_bytes,
+               webhost::BodyReady ready) {
+  auto stream = GObjectPtr<GInputStream>::adopt(webkit_uri_scheme_request_get_http_body(request));
+  if (!stream) return ready(std::vector<uint8_t>());
+  webhost::read_request_body([body = std::make_shared<BodyStream>(std::move(stream))](
+                                 std::span<uint8_t> buffer,
+                                 webhost::PartRead done) { body->read(buffer, std::move(done)); },
+                             max_body_bytes, std::move(ready));
 }
 
 // Finishes a request no answer will come for, so that WebKit lets go of it as well.
@@ -120,16 +166,17 @@ std::size_t held_request_count() {
   return held_total.load();
 }
 
-base::Result<webhost::SchemeRequest> read_scheme_request(WebKitURISchemeRequest* request,
-                                                         std::size_t max_body_bytes) {
+webhost::SchemeRequest read_scheme_request(WebKitURISchemeRequest* request,
+                                           std::size_t max_body_bytes) {
   webhost::SchemeRequest read;
   const char* method = webkit_uri_scheme_request_get_http_method(request);
   read.method = method ? method : "GET";
   read.url = webkit_uri_scheme_request_get_uri(request);
   read.headers = read_headers(request);
-  auto body = read_body(request, max_body_bytes);
-  if (!body) return body.error();
-  read.body = std::move(body).value();
+  read.read_body = [request = LoopGObjectPtr<WebKitURISchemeRequest>::add_ref(request),
+                    max_body_bytes](webhost::BodyReady ready) {
+    read_body(request.get(), max_body_bytes, std::move(ready));
+  };
   return read;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Custom-scheme requests between WebKit and the host's scheme handlers: the request is
-// read into a webhost::SchemeRequest, and the responder finishes the WebKit request on
-// the main thread, whichever thread answers.
+// read into a webhost::SchemeRequest (its body only when the handler asks for it), and the
+// responder finishes the WebKit request on the main thread, whichever thread answers.
 
 #include <webkit2/webkit2.h>
 
@@ -39,11 +39,13 @@ class HeldRequests {
 // The requests all web views hold now: a diagnostic that the test host reports.
 std::size_t held_request_count();
 
-// Reads the request, with at most `max_body_bytes` of body. A longer body (refused as soon
-// as it passes the limit, before the rest is read) or a failed read gives the text the
-// request is to be answered with.
-base::Result<webhost::SchemeRequest> read_scheme_request(WebKitURISchemeRequest* request,
-                                                         std::size_t max_body_bytes);
+// Reads the request's method, address and headers. Its body is left in WebKit until the
+// handler calls read_body, which reads at most `max_body_bytes` of it without holding the loop
+// (the first 64 KiB at once when the stream has them, the rest with the stream's asynchronous
+// reads): a longer body (refused as soon as it passes the limit, before the rest is read) or a
+// failed read gives the text the request is to be answered with.
+webhost::SchemeRequest read_scheme_request(WebKitURISchemeRequest* request,
+                                           std::size_t max_body_bytes);
 
 // A responder for the request. Answering twice has no effect. A responder dropped without
 // an answer hands the request to `held`, or releases it when that web view is gone.

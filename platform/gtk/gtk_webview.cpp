@@ -342,9 +342,8 @@ void GtkWebview::handle_scheme_request(WebKitURISchemeRequest* request) {
   const std::string scheme = webkit_uri_scheme_request_get_scheme(request);
   for (const auto& registered : spec_.schemes) {
     if (registered.name != scheme) continue;
-    auto read = read_scheme_request(request, spec_.max_body_bytes);
-    if (!read) return answer_now(request, webhost::cors_text_response(500, read.message()));
-    registered.handler(*read, make_scheme_responder(request, held_));
+    registered.handler(read_scheme_request(request, spec_.max_body_bytes),
+                       make_scheme_responder(request, held_));
     return;
   }
   answer_now(request, webhost::cors_text_response(404, "no handler for the scheme " + scheme));

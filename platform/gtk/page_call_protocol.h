@@ -16,8 +16,5 @@ inline constexpr char kPageCallReplyWithBytes[] = "(say)";
 // What a call made through the function of a document that is not the top frame's current one
 // is rejected with, by the extension itself: such a call never reaches the host.
 inline constexpr char kNotCurrentDocument[] = "the calling document is not the page's current one";
-// The folder the host tells WebKit to load web process extensions from, when set; else the
-// folder installed beside the program (../lib/velmora/web-extensions from its own).
-inline constexpr char kWebExtensionsVariable[] = "VELMORA_WEB_EXTENSIONS";
 
 }  // namespace platform::gtk

@@ -1,21 +1,29 @@
 #include "platform/gtk/web_contexts.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "base/process_paths.h"
 #include "platform/gtk/gtk_downloads.h"
-#include "platform/gtk/page_call_protocol.h"
 
 namespace platform::gtk {
 
 namespace {
 
-// The folder of the web process extension that carries direct calls: the one the environment
-// names, else the one installed beside the program; without it they take the script-world way.
+// The folder another program named for the web process extension, if one did.
+std::optional<std::string>& named_extensions_folder() {
+  static std::optional<std::string> folder;
+  return folder;
+}
+
+// The folder of the web process extension that carries direct calls: the one installed beside
+// the program, unless a test program named another; without it they take the script-world way.
+// The program never takes the folder from its environment, which would let whoever sets that
+// load code into every web process.
 std::string web_extensions_folder() {
-  const char* named = g_getenv(kWebExtensionsVariable);
-  if (named != nullptr && *named != '\0') return named;
+  if (const auto& named = named_extensions_folder()) return *named;
   const auto program = base::executable_path();
   if (!program) return {};
   const std::filesystem::path folder = std::filesystem::path(*program).parent_path();
@@ -23,6 +31,10 @@ std::string web_extensions_folder() {
 }
 
 }  // namespace
+
+void use_web_extensions_folder(std::string folder) {
+  named_extensions_folder() = std::move(folder);
+}
 
 WebKitWebContext* WebContexts::for_folder(const ContextSettings& settings) {
   Entry& entry = contexts_[settings.profile_folder];

@@ -19,6 +19,11 @@ struct ContextSettings {
   std::optional<std::string> proxy;  // "http://host:port" or "socks5://host:port"
 };
 
+// Makes web contexts created from now on load web process extensions from `folder` (an empty
+// text: from none) instead of the folder installed beside the program. For test programs, which
+// run from the build tree; the program never calls it. Main thread only.
+void use_web_extensions_folder(std::string folder);
+
 class WebContexts {
  public:
   // Called for each custom-scheme request of a context, with the scheme's name.

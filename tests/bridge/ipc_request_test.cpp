@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "base/percent_encode.h"
+#include "bridge/ipc_intake.h"
 #include "webhost/scheme_answers.h"
 
 #include <algorithm>
@@ -319,22 +320,72 @@ TEST(IpcAnswer, TextAnswers) {
   }
 }
 
-// Runs handle_ipc_request and records what it did.
+// The key the intake's requests are checked against: valid_request's.
+constexpr std::string_view kRunKey = "k3y/with+chars=0123";
+
+// An IpcIntake whose steps are recorded: what was dispatched (and the document current when it
+// arrived), what was answered, which keys were compared, and the work queued off and on the
+// loop, run only when a test says so.
 struct Handled {
+  bool webview_alive = true;
+  int document = 1;
   std::vector<webhost::SchemeResponse> responses;
   std::vector<CallRecord> dispatched;
+  std::vector<int> dispatched_documents;
   std::vector<AnswerFunction> answers;
-
-  void handle(const webhost::SchemeRequest& request, bool webview_alive = true) {
-    handle_ipc_request(
-        request, webview_alive,
-        [this](CallRecord call, AnswerFunction answer) {
+  std::vector<std::string> compared_keys;
+  std::vector<IpcIntake::Work> off_loop;
+  std::vector<IpcIntake::Work> on_loop;
+  std::shared_ptr<IpcIntake> intake = std::make_shared<IpcIntake>(IpcIntake::Steps{
+      [this] { return webview_alive; },
+      [this](std::string_view key) {
+        compared_keys.emplace_back(key);
+        return key == kRunKey;
+      },
+      [this]() -> IpcDispatch {
+        return [this, arrived_in = document](CallRecord call, AnswerFunction answer) {
           dispatched.push_back(std::move(call));
+          dispatched_documents.push_back(arrived_in);
           answers.push_back(std::move(answer));
-        },
-        [this](webhost::SchemeResponse response) { responses.push_back(std::move(response)); });
+        };
+      },
+      [this](IpcIntake::Work work) { off_loop.push_back(std::move(work)); },
+      [this](IpcIntake::Work work) { on_loop.push_back(std::move(work)); },
+  });
+
+  void handle(const webhost::SchemeRequest& request, bool alive = true) {
+    webview_alive = alive;
+    intake->handle(request, [this](webhost::SchemeResponse response) {
+      responses.push_back(std::move(response));
+    });
+  }
+  // Runs the work queued off the loop, then what it queued for the loop.
+  void run_queued() {
+    for (auto& work : std::exchange(off_loop, {})) work();
+    for (auto& work : std::exchange(on_loop, {})) work();
   }
 };
+
+// A request whose body is read on demand; `reads` counts the reads, and the body arrives only
+// when the test hands it over through `ready`.
+struct DeferredBody {
+  int reads = 0;
+  std::vector<webhost::BodyReady> ready;
+
+  webhost::SchemeRequest request(webhost::SchemeRequest head) {
+    head.body.clear();
+    head.read_body = [this](webhost::BodyReady done) {
+      ++reads;
+      ready.push_back(std::move(done));
+    };
+    return head;
+  }
+};
+
+// A JSON body that is parsed off the loop.
+std::vector<uint8_t> large_json_body() {
+  return bytes_of("[" + std::string(kInlineParseBytes, ' ') + "1]");
+}
 
 TEST(HandleIpcRequest, MethodsOtherThanPostAreNotDispatched) {
   struct Case {
@@ -386,6 +437,115 @@ TEST(HandleIpcRequest, DispatchedCallIsAnsweredThroughItsAnswerFunction) {
   EXPECT_EQ(handled.responses[0].status, 200);
   EXPECT_EQ(webhost::find_header(handled.responses[0].headers, "Corvane-Response"), "error");
   EXPECT_EQ(text_of(handled.responses[0].body), R"("not allowed")");
+}
+
+TEST(IpcIntake, RequestsSettledByTheirHeadNeverHaveTheirBodyRead) {
+  struct Case {
+    const char* why;
+    std::string method;
+    bool webview_alive;
+    std::string header;
+    std::optional<std::string> value;
+    std::optional<std::string> answer;  // "STATUS text", or none at all
+    bool key_compared;
+  };
+  const Case cases[] = {
+      {"the preflight", "OPTIONS", true, "X-Extra", "kept", "200 ", false},
+      {"another method", "GET", true, "X-Extra", "kept", "405 only POST and OPTIONS are allowed",
+       false},
+      {"the web view is gone", "POST", false, "X-Extra", "kept",
+       "500 failed to acquire webview reference", false},
+      {"a malformed head", "POST", true, "Origin", "null", "500 Origin header is not a valid URL",
+       false},
+      {"no key at all", "POST", true, "Corvane-Invoke-Key", std::nullopt,
+       "500 missing Corvane-Invoke-Key header", false},
+      {"a wrong key is dropped without an answer", "POST", true, "Corvane-Invoke-Key",
+       "not-the-key-of-this-run", std::nullopt, true},
+  };
+  for (const auto& c : cases) {
+    auto head = valid_request();
+    head.method = c.method;
+    set_header(head, c.header, c.value);
+    DeferredBody body;
+    Handled handled;
+    handled.handle(body.request(head), c.webview_alive);
+    EXPECT_EQ(body.reads, 0) << c.why;
+    EXPECT_TRUE(handled.dispatched.empty()) << c.why;
+    EXPECT_EQ(handled.compared_keys.size(), c.key_compared ? 1u : 0u) << c.why;
+    std::optional<std::string> answer;
+    if (!handled.responses.empty()) {
+      answer =
+          std::to_string(handled.responses[0].status) + " " + text_of(handled.responses[0].body);
+    }
+    EXPECT_EQ(answer, c.answer) << c.why;
+    EXPECT_LE(handled.responses.size(), 1u) << c.why;
+  }
+}
+
+// valid_request with `callback` as its success id, to tell calls apart.
+webhost::SchemeRequest request_with_callback(int callback) {
+  auto request = valid_request();
+  set_header(request, "Corvane-Callback", std::to_string(callback));
+  return request;
+}
+
+TEST(IpcIntake, ALargeBodyIsParsedOffTheLoopAndCallsKeepTheOrderTheyArrivedIn) {
+  DeferredBody bodies;
+  Handled handled;
+  handled.handle(bodies.request(request_with_callback(1)));
+  handled.handle(bodies.request(request_with_callback(2)));
+  ASSERT_EQ(bodies.ready.size(), 2u) << "a call with this run's key has its body read";
+
+  bodies.ready[1](bytes_of("{}"));
+  EXPECT_TRUE(handled.dispatched.empty()) << "the second call waits for the first";
+  bodies.ready[0](large_json_body());
+  EXPECT_TRUE(handled.dispatched.empty()) << "the large body is parsed off the loop";
+  ASSERT_EQ(handled.off_loop.size(), 1u);
+
+  handled.document = 2;  // a new document commits before the large body is parsed
+  handled.run_queued();
+  ASSERT_EQ(handled.dispatched.size(), 2u);
+  EXPECT_EQ(handled.dispatched_documents, (std::vector<int>{1, 1}))
+      << "a call belongs to the document it arrived from";
+  EXPECT_EQ(handled.dispatched[0].callback, 1u);
+  EXPECT_EQ(std::get<base::Json>(handled.dispatched[0].body), base::Json::array({1}));
+  EXPECT_EQ(handled.dispatched[1].callback, 2u);
+  EXPECT_TRUE(handled.responses.empty());
+}
+
+TEST(IpcIntake, AFailedBodyIsAnsweredInItsTurnOrAtOnceWithoutHoldingLaterCalls) {
+  struct Case {
+    const char* why;
+    base::Result<std::vector<uint8_t>> first_body;
+    bool first_alive;    // whether the web view is still there when the first body arrives
+    std::string answer;  // how the answer begins
+  };
+  const Case cases[] = {
+      {"a body past the limit", base::fail("request body exceeds the limit of 5 bytes"), true,
+       "500 request body exceeds the limit of 5 bytes"},
+      {"a large body that is no JSON", bytes_of("[" + std::string(kInlineParseBytes, ' ')), true,
+       "500 parse error at line 1, column "},
+      {"the web view went while the body was read", bytes_of("{}"), false,
+       "500 failed to acquire webview reference"},
+  };
+  for (const auto& c : cases) {
+    DeferredBody bodies;
+    Handled handled;
+    handled.handle(bodies.request(request_with_callback(1)));
+    handled.handle(bodies.request(request_with_callback(2)));
+    handled.webview_alive = c.first_alive;
+    bodies.ready[0](c.first_body);
+    handled.run_queued();
+    ASSERT_EQ(handled.responses.size(), 1u) << c.why;
+    EXPECT_THAT(
+        std::to_string(handled.responses[0].status) + " " + text_of(handled.responses[0].body),
+        StartsWith(c.answer))
+        << c.why;
+    handled.webview_alive = true;
+    bodies.ready[1](bytes_of("{}"));
+    ASSERT_EQ(handled.dispatched.size(), 1u) << c.why;
+    EXPECT_EQ(handled.dispatched[0].callback, 2u) << c.why;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 trips over both transports, the fallback to post-message, the invoke key, remote
 callers and channel thresholds."""
 
+import os
+import shutil
 import unittest
 
 from harness import HostRun, HostTestCase, PageServer, context_for, temporary_folder, xsession
@@ -15,6 +17,11 @@ TEST_COMMANDS = ["echo", "large", "delayed", "channel", "held_requests", "nope"]
 BODY_LIMIT = 32 * 1024 * 1024
 # How many wrong-key requests the host holds per web view (platform/gtk HeldRequests).
 MAX_HELD = 16
+# The program built with its front end on a loopback port (tests/e2e/CMakeLists.txt), and the
+# folder of the web process extension the test host is told to load.
+LOOPBACK = os.environ.get("VELMORA_LOOPBACK_BINARY", "")
+LOOPBACK_PORT = int(os.environ.get("VELMORA_LOOPBACK_PORT", "0"))
+TEST_EXTENSIONS = os.environ.get("VELMORA_WEB_EXTENSIONS", "")
 
 
 def grant_test_plugin(local=True, remote_urls=None):
@@ -146,13 +153,30 @@ class BridgeTest(HostTestCase):
 
     def test_a_hostile_page_is_refused_while_an_ordinary_call_is_answered(self):
         seen, stderr = self.run_page("hostile.html", "hostile",
-                                     dict(grant_test_plugin(), maxBodyBytes=BODY_LIMIT))
+                                     dict(grant_test_plugin(), maxBodyBytes=BODY_LIMIT,
+                                          directCalls=False))
         self.assertEqual(seen["ordinary"], {"ok": True, "value": {"json": {"still": "works"}}})
-        self.assertEqual(seen["oversized"], {
-            "status": 500, "text": f"request body exceeds the limit of {BODY_LIMIT} bytes"})
+        # The key is compared before the body is read: a wrong key gets no answer at all,
+        # whatever the body; this run's key gets the limit's refusal.
+        self.assertEqual(seen["oversized"], "pending")
+        self.assertEqual(seen["oversizedWithKey"], {"ok": False, "value": {
+            "json": f"request body exceeds the limit of {BODY_LIMIT} bytes"}})
         self.assertEqual(seen["message"], [f"message exceeds the limit of {BODY_LIMIT} bytes"])
         self.assertEqual(seen["manyKeys"], "pending")
         self.assertNotIn("not-the-key-of-this-run", stderr)
+
+    def test_a_keyless_frame_of_another_origin_is_refused_from_its_headers(self):
+        # Both of the frame's bodies are past the limit: had the host read either, it would
+        # have answered with the limit's refusal. The page's own calls go on meanwhile.
+        page = (f"keyless-host.html?frame={self.other.page_url('keyless-frame.html')}"
+                f"&size={BODY_LIMIT}")
+        seen, _ = self.run_page(page, "keyless", dict(grant_test_plugin(), maxBodyBytes=BODY_LIMIT,
+                                                      directCalls=False))
+        self.assertEqual(seen["frame"], {
+            "keyless": {"status": 500, "text": "missing Corvane-Invoke-Key header"},
+            "wrongKey": "pending"})
+        self.assertGreater(seen["pingsWhileFramePosted"], 0, seen)
+        self.assertEqual(seen["held"], {"ok": True, "value": {"json": 1}})
 
     def test_abandoned_wrong_key_requests_stay_bounded_and_go_with_their_document(self):
         context = context_for(self.server, "abandoned.html")
@@ -261,6 +285,28 @@ class BridgeTest(HostTestCase):
         self.assertEqual(seen["received"], [
             {"index": 0, "length": 8191}, {"index": 1, "length": 8192},
             {"index": 2, "length": 10}, {"index": 3, "length": 20000}])
+
+
+@unittest.skipUnless(LOOPBACK and TEST_EXTENSIONS,
+                     "VELMORA_LOOPBACK_BINARY and VELMORA_WEB_EXTENSIONS name the program and "
+                     "the extension's build folder")
+class ProgramExtensionTest(unittest.TestCase):
+    def test_the_program_loads_the_extension_beside_it_and_none_the_environment_names(self):
+        # The environment names a folder with another module in it: the program must not load
+        # it, and must still find its own extension where the build tree keeps it.
+        intruder = "libvelmora_intruder"
+        with xsession.VirtualDisplay(window_manager=True), \
+                PageServer(port=LOOPBACK_PORT) as server, temporary_folder() as data_home, \
+                temporary_folder() as elsewhere:
+            shutil.copy(os.path.join(TEST_EXTENSIONS, PAGE_CALL_EXTENSION + ".so"),
+                        os.path.join(elsewhere, intruder + ".so"))
+            with HostRun(None, data_home, program=LOOPBACK,
+                         env={"VELMORA_WEB_EXTENSIONS": elsewhere}) as program:
+                server.wait_report("production")
+                loaded = {name: program.helper_maps_library(name)
+                          for name in (PAGE_CALL_EXTENSION, intruder)}
+                self.assertEqual(program.close(), 0, program.stderr())
+        self.assertEqual(loaded, {PAGE_CALL_EXTENSION: True, intruder: False})
 
 
 if __name__ == "__main__":

@@ -12,11 +12,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/percent_encode.h"
+#include "bridge/ipc_intake.h"
 #include "bridge/ipc_request.h"
 #include "bridge/script_template.h"
 
@@ -110,13 +112,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   int responses = 0;
-  bridge::handle_ipc_request(
-      request, true,
-      [](bridge::CallRecord, bridge::AnswerFunction answer) { answer(bridge::JsonText{"null"}); },
-      [&](webhost::SchemeResponse response) {
-        ++responses;
-        check(response.status == (call ? 200 : 500), "the status follows the parse");
-      });
+  const auto run_now = [](const bridge::IpcIntake::Work& work) { work(); };
+  const auto intake = std::make_shared<bridge::IpcIntake>(bridge::IpcIntake::Steps{
+      [] { return true; },
+      [](std::string_view) { return true; },
+      []() -> bridge::IpcDispatch {
+        return [](bridge::CallRecord, bridge::AnswerFunction answer) {
+          answer(bridge::JsonText{"null"});
+        };
+      },
+      run_now,
+      run_now,
+  });
+  intake->handle(request, [&](webhost::SchemeResponse response) {
+    ++responses;
+    check(response.status == (call ? 200 : 500), "the status follows the parse");
+  });
   check(responses == 1, "exactly one answer");
   return 0;
 }

@@ -16,8 +16,12 @@
 // The host also registers the command family "velmora-test" (tests/host/test_plugin.h) and the
 // scheme "baseline", which answers /json/N and /bytes/N with a constant body of N bytes
 // and nothing else, the yardstick the benchmarks compare the bridge to.
+// The environment variable VELMORA_WEB_EXTENSIONS names the folder the web processes load
+// their extension from (the build tree's, or an empty one to run without it); the program
+// itself only loads the one installed beside it.
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string_view>
@@ -30,10 +34,14 @@
 #include "platform/gtk/gio_address_opener.h"
 #include "platform/gtk/gtk_scheme_request.h"
 #include "platform/gtk/gtk_window_system.h"
+#include "platform/gtk/web_contexts.h"
 #include "tests/host/test_plugin.h"
 #include "webhost/window_settings_reader.h"
 
 namespace {
+
+// The environment variable that names the web process extension's folder.
+constexpr char kWebExtensionsVariable[] = "VELMORA_WEB_EXTENSIONS";
 
 base::Result<base::Json> read_file_json(const char* path) {
   std::ifstream file(path);
@@ -157,6 +165,9 @@ int main(int argc, char** argv) {
   if (!test) {
     std::fprintf(stderr, "velmora_test_host: %s\n", test.message().c_str());
     return 2;
+  }
+  if (const char* extensions = std::getenv(kWebExtensionsVariable)) {
+    platform::gtk::use_web_extensions_folder(extensions);
   }
   app::StartupSteps steps;
   steps.open_window_system = automation ? &platform::gtk::GtkWindowSystem::open_with_automation

@@ -78,7 +78,7 @@ TEST(AppSchemeTest, OtherHostOnWindowsIsNotFoundForIndex) {
   auto route = route_scheme_request(schemes, "http://corvane.other/page", false, windows_profile());
   ASSERT_TRUE(route.has_value());
   SchemeResponse response;
-  route->scheme->handler(SchemeRequest{"GET", route->url, {}, {}},
+  route->scheme->handler(SchemeRequest{"GET", route->url, {}, {}, {}},
                          [&](SchemeResponse r) { response = std::move(r); });
   EXPECT_EQ(response.status, 500);
   EXPECT_EQ(text_of(response.body), "asset not found: index.html");
@@ -162,7 +162,7 @@ TEST(AppSchemeTest, HandlerAnswersEachRequestOnceWithTheServedResponse) {
       make_app_scheme_handler({{"a.txt", bytes("A")}}, kOrigin, {{"X-Extra", "1"}});
   int answers = 0;
   SchemeResponse answer;
-  handler(SchemeRequest{"GET", "corvane://localhost/a.txt", {}, {}}, [&](SchemeResponse r) {
+  handler(SchemeRequest{"GET", "corvane://localhost/a.txt", {}, {}, {}}, [&](SchemeResponse r) {
     ++answers;
     answer = std::move(r);
   });

@@ -18,22 +18,27 @@ struct Part {
   std::optional<std::string> error = std::nullopt;
 };
 
-// Reads `parts` in order with read_request_body; "body: ..." or "error: ...", and how many
-// reads it made.
+// Reads `parts` in order with read_request_body, each part handed over when it is asked
+// for; "body: ..." or "error: ...", and how many reads it made.
 std::pair<std::string, std::size_t> read_parts(const std::vector<Part>& parts, std::size_t limit) {
   std::size_t reads = 0;
-  auto body = read_request_body(
-      [&](std::span<uint8_t> buffer) -> base::Result<std::size_t> {
-        if (reads == parts.size()) return ++reads, std::size_t{0};
+  std::optional<base::Result<std::vector<uint8_t>>> body;
+  read_request_body(
+      [&](std::span<uint8_t> buffer, const PartRead& done) {
+        if (reads == parts.size()) {
+          ++reads;
+          return done(std::size_t{0});
+        }
         const Part& part = parts[reads++];
-        if (part.error) return base::fail(*part.error);
+        if (part.error) return done(base::fail(*part.error));
         EXPECT_LE(part.bytes.size(), buffer.size());
         std::copy(part.bytes.begin(), part.bytes.end(), buffer.begin());
-        return part.bytes.size();
+        done(part.bytes.size());
       },
-      limit);
-  if (!body) return {"error: " + body.message(), reads};
-  return {"body: " + std::string(body->begin(), body->end()), reads};
+      limit, [&](base::Result<std::vector<uint8_t>> read) { body = std::move(read); });
+  if (!body) return {"no answer", reads};
+  if (!*body) return {"error: " + body->message(), reads};
+  return {"body: " + std::string((*body)->begin(), (*body)->end()), reads};
 }
 
 TEST(ReadRequestBody, StopsAtThePartThatPassesTheLimitOrAtAReadError) {
@@ -62,6 +67,27 @@ TEST(ReadRequestBody, StopsAtThePartThatPassesTheLimitOrAtAReadError) {
   for (const auto& [why, parts, limit, expected, reads] : cases) {
     EXPECT_EQ(read_parts(parts, limit), std::make_pair(expected, reads)) << why;
   }
+}
+
+TEST(ReadRequestBody, AsksForTheNextPartOnlyOnceThePartBeforeHasArrived) {
+  // A reader that answers later, as the web view's stream does: each read waits here.
+  std::vector<PartRead> waiting;
+  std::optional<base::Result<std::vector<uint8_t>>> body;
+  read_request_body(
+      [&](std::span<uint8_t> buffer, PartRead done) {
+        buffer[0] = 'x';
+        waiting.push_back(std::move(done));
+      },
+      10, [&](base::Result<std::vector<uint8_t>> read) { body = std::move(read); });
+  ASSERT_EQ(waiting.size(), 1u);
+  waiting[0](std::size_t{1});
+  ASSERT_EQ(waiting.size(), 2u) << "the second part is asked for when the first arrives";
+  EXPECT_FALSE(body) << "nothing is handed over before the end";
+  waiting[1](std::size_t{0});
+  ASSERT_TRUE(body.has_value());
+  const auto& read = body.value();
+  ASSERT_TRUE(read);
+  EXPECT_EQ(std::string(read->begin(), read->end()), "x");
 }
 
 TEST(BodyLimit, TextsNameTheLimitAndTheRefusalReadsLikeAnyIpcAnswer) {
