@@ -204,7 +204,7 @@ bridge::Caller BridgeHost::caller_for(const std::shared_ptr<WebviewSlot>& slot) 
           slot->document_address()};
 }
 
-webhost::SchemeHandler BridgeHost::ipc_handler(std::shared_ptr<WebviewSlot> slot) {
+webhost::SchemeHandler BridgeHost::ipc_handler(const std::shared_ptr<WebviewSlot>& slot) {
   auto intake = std::make_shared<bridge::IpcIntake>(bridge::IpcIntake::Steps{
       [slot] { return slot->alive(); },
       [this](std::string_view key) { return dispatcher_->admits_key(key); },

@@ -125,7 +125,7 @@ class BridgeHost {
 
   // The slot of a web view about to be created, and its two transports.
   std::shared_ptr<WebviewSlot> open_slot(WebviewBinding binding);
-  webhost::SchemeHandler ipc_handler(std::shared_ptr<WebviewSlot> slot);
+  webhost::SchemeHandler ipc_handler(const std::shared_ptr<WebviewSlot>& slot);
   std::function<void(std::string, std::string)> post_message_handler(
       std::shared_ptr<WebviewSlot> slot);
   // Answers the web view's direct calls (bridge/direct_call.h) through their replies.

@@ -30,7 +30,7 @@ DEFAULT_PEER = os.path.join(HERE, "..", "..", "shared", "bench", "peer")
 PAINT_STARTS = 3
 
 GRANTS = [{"identifier": "bench", "windows": ["main"], "local": True,
-           "permissions": ["core:event:default",
+           "permissions": ["core:event:default", "core:app:default", "core:path:default",
                            {"commands": ["plugin:velmora-test|echo", "plugin:velmora-test|large",
                                          "plugin:velmora-test|emit_burst"]}]}]
 
@@ -45,6 +45,11 @@ PATHS = {
 }
 
 
+# Real commands a front end calls, each through the page library and through the internals'
+# invoke: the rows of bench.html?frontEnd.
+FRONT_END_COMMANDS = ("app version", "path join", "event emit")
+
+
 def arguments():
     parser = argparse.ArgumentParser()
     parser.add_argument("test_host")
@@ -52,6 +57,8 @@ def arguments():
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--peer", action="store_true", help="run the peer harness each round")
     parser.add_argument("--peer-dir", default=os.environ.get("VELMORA_PEER_DIR", DEFAULT_PEER))
+    parser.add_argument("--front-end", action="store_true",
+                        help="only the small calls a front end makes, beside their floor and peer")
     return parser.parse_args()
 
 
@@ -131,11 +138,13 @@ def one_round(harness, server, options, peer_dir):
     """One round: first paints, then the bare web view's direct-call floors right before our
     direct path, so that the figures compared with each other run next to each other; then
     the other paths and the peer."""
-    figures = first_paints(harness, server, options)
+    figures = {} if options.front_end else first_paints(harness, server, options)
     _, floors = run_bare(server, options.bare_webview, floors=True)
     figures["direct_floor"] = floors["perSecond"]
     figures["direct_world_floor"] = floors["scriptWorldPerSecond"]
-    for name, (page, direct_calls) in PATHS.items():
+    figures["front_end"] = run_host(harness, server, "bench.html?transport=direct&frontEnd")[0][
+        "frontEnd"]
+    for name, (page, direct_calls) in ({} if options.front_end else PATHS).items():
         result, peak, _ = run_host(harness, server, page, direct_calls)
         figures[name] = result
         if name == "direct":
@@ -167,9 +176,34 @@ def line(label, value, unit, against, against_value, goal=None, at_least=True):
           f"ratio {ratio:.2f}{goal_part}")
 
 
-def report(rounds, with_peer):
+def front_end_report(rounds, peer_small):
+    """Real commands through the page library and the internals on the direct path, beside the
+    floor and the peer, and what the library adds to the internals' invoke per call."""
+    print("small calls as a front end makes them (direct path), round trips/s:")
+    floor = median(rounds, lambda r: r["direct_floor"])
+
+    def rate(name):
+        return median(rounds, lambda r: r["front_end"][name])
+
+    line("  echo, internals", rate("echo, internals"), "/s", "floor (bare reply handler)", floor)
+    for command in FRONT_END_COMMANDS:
+        for way in ("library", "internals"):
+            name = f"{command}, {way}"
+            line(f"  {name}", rate(name), "/s", "floor (bare reply handler)", floor, 0.85)
+            if peer_small is not None:
+                line(f"  {name}", rate(name), "/s", "peer bound function", peer_small, 1.5)
+    print("what the library adds, microseconds per call:")
+    for command in FRONT_END_COMMANDS:
+        line(f"  {command}, library", 1e6 / rate(f"{command}, library"), "us", "internals",
+             1e6 / rate(f"{command}, internals"), 1.05, at_least=False)
+
+
+def report(rounds, with_peer, front_end_only):
     peer_small = median(rounds, lambda r: (r.get("peer") or {}).get("small")) if with_peer else None
     print(f"\nmedians of {len(rounds)} rounds")
+    if front_end_only:
+        front_end_report(rounds, peer_small)
+        return
     print("small JSON calls, round trips/s:")
     direct = median(rounds, lambda r: r["direct"]["roundTrips"]["bridge"])
     line("  direct path (chosen on Linux)", direct, "/s", "floor (bare reply handler)",
@@ -182,6 +216,7 @@ def report(rounds, with_peer):
         line(f"  {name}", median(rounds, lambda r, n=name: r[n]["roundTrips"]["bridge"]), "/s",
              "floor (bare fetch)    ",
              median(rounds, lambda r, n=name: r[n]["roundTrips"]["baseline"]), 0.9)
+    front_end_report(rounds, peer_small)
     print("large answers, ms (median of interleaved runs per round):")
     for name in PATHS:
         sizes = rounds[0][name]["large"]
@@ -231,7 +266,7 @@ def main():
         for number in range(options.rounds):
             print(f"round {number + 1} of {options.rounds} ...", flush=True)
             rounds.append(one_round(harness, server, options, peer_dir))
-    report(rounds, peer_dir is not None)
+    report(rounds, peer_dir is not None, options.front_end)
 
 
 if __name__ == "__main__":

@@ -117,14 +117,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       [] { return true; },
       [](std::string_view) { return true; },
       []() -> bridge::IpcDispatch {
-        return [](bridge::CallRecord, bridge::AnswerFunction answer) {
+        return [](const bridge::CallRecord&, const bridge::AnswerFunction& answer) {
           answer(bridge::JsonText{"null"});
         };
       },
       run_now,
       run_now,
   });
-  intake->handle(request, [&](webhost::SchemeResponse response) {
+  intake->handle(request, [&](const webhost::SchemeResponse& response) {
     ++responses;
     check(response.status == (call ? 200 : 500), "the status follows the parse");
   });
