@@ -6,13 +6,15 @@
 // - window.ipc.postMessageWithReply, the bridge's own page shim and script-world forwarder
 //   (platform/gtk/post_message_scripts.h) in front of its handler, the floor of the direct
 //   path's transport: what the hop through the bridge's script world costs by itself.
-// Its window closes when the page's title becomes "done".
-//   bare_webview URL
+// It ends when a page's title becomes "done". With WINDOWS, it opens that many windows on the
+// page, as the program does for the benchmark of many windows.
+//   bare_webview URL [WINDOWS]
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -56,11 +58,25 @@ void on_title(WebKitWebView* view, GParamSpec*, gpointer) {
   if (title != nullptr && std::strcmp(title, "done") == 0) gtk_main_quit();
 }
 
+// One window showing `url` in a web view of its own, all of the program's web views sharing
+// `content`, as the program's share theirs.
+void open_window(WebKitUserContentManager* content, const char* url) {
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);
+  GtkWidget* view = webkit_web_view_new_with_user_content_manager(content);
+  gtk_container_add(GTK_CONTAINER(window), view);
+  g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  g_signal_connect(view, "notify::title", G_CALLBACK(on_title), nullptr);
+  gtk_widget_show_all(window);
+  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), url);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: bare_webview URL\n");
+  const int windows = argc == 3 ? std::atoi(argv[2]) : 1;
+  if ((argc != 2 && argc != 3) || windows < 1) {
+    std::fprintf(stderr, "usage: bare_webview URL [WINDOWS]\n");
     return 2;
   }
   gtk_init(&argc, &argv);
@@ -69,14 +85,7 @@ int main(int argc, char** argv) {
                    nullptr);
   webkit_user_content_manager_register_script_message_handler_with_reply(content, "bare", nullptr);
   add_bridge_forwarding(content);
-  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);
-  GtkWidget* view = webkit_web_view_new_with_user_content_manager(content);
-  gtk_container_add(GTK_CONTAINER(window), view);
-  g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
-  g_signal_connect(view, "notify::title", G_CALLBACK(on_title), nullptr);
-  gtk_widget_show_all(window);
-  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), argv[1]);
+  for (int i = 0; i < windows; ++i) open_window(content, argv[1]);
   gtk_main();
   return 0;
 }

@@ -2,7 +2,7 @@
 # Builds the benchmarks, the test host and the bare web view, runs the in-process benchmarks,
 # then the bridge benchmarks in the real web view under Xvfb. Each web view figure is printed
 # beside its floor measured in the same run, with the ratio and its goal.
-#   bench/run.sh [--peer] [--peer-dir DIR] [--rounds N] [--front-end]
+#   bench/run.sh [--peer] [--peer-dir DIR] [--rounds N] [--only front-end|scale]
 # --peer runs the peer harness (default ../shared/bench/peer from the repository root, or
 # VELMORA_PEER_DIR) once per round, alternating with ours, and prints our figures beside its
 # own; when it is absent the script says so and goes on without it.

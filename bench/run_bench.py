@@ -22,6 +22,7 @@ import sys
 import time
 
 from host_figures import load_harness, status_kb
+from scale_bench import scale_report, scale_round
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_PEER = os.path.join(HERE, "..", "..", "shared", "bench", "peer")
@@ -57,8 +58,9 @@ def arguments():
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--peer", action="store_true", help="run the peer harness each round")
     parser.add_argument("--peer-dir", default=os.environ.get("VELMORA_PEER_DIR", DEFAULT_PEER))
-    parser.add_argument("--front-end", action="store_true",
-                        help="only the small calls a front end makes, beside their floor and peer")
+    parser.add_argument("--only", choices=("front-end", "scale"),
+                        help="only the small calls a front end makes (beside their floor and "
+                        "the peer), or only how costs grow with windows, listeners and calls")
     return parser.parse_args()
 
 
@@ -137,20 +139,24 @@ def first_paints(harness, server, options):
 def one_round(harness, server, options, peer_dir):
     """One round: first paints, then the bare web view's direct-call floors right before our
     direct path, so that the figures compared with each other run next to each other; then
-    the other paths and the peer."""
-    figures = {} if options.front_end else first_paints(harness, server, options)
+    the other paths, the peer, and how costs grow with the work."""
+    if options.only == "scale":
+        return {"scale": scale_round(harness, server, options.bare_webview)}
+    figures = {} if options.only else first_paints(harness, server, options)
     _, floors = run_bare(server, options.bare_webview, floors=True)
     figures["direct_floor"] = floors["perSecond"]
     figures["direct_world_floor"] = floors["scriptWorldPerSecond"]
     figures["front_end"] = run_host(harness, server, "bench.html?transport=direct&frontEnd")[0][
         "frontEnd"]
-    for name, (page, direct_calls) in ({} if options.front_end else PATHS).items():
+    for name, (page, direct_calls) in ({} if options.only else PATHS).items():
         result, peak, _ = run_host(harness, server, page, direct_calls)
         figures[name] = result
         if name == "direct":
             figures["peak_kb"] = peak
     if peer_dir:
         figures["peer"] = run_peer(peer_dir)
+    if not options.only:
+        figures["scale"] = scale_round(harness, server, options.bare_webview)
     return figures
 
 
@@ -198,11 +204,15 @@ def front_end_report(rounds, peer_small):
              1e6 / rate(f"{command}, internals"), 1.05, at_least=False)
 
 
-def report(rounds, with_peer, front_end_only):
+def report(rounds, with_peer, only):
     peer_small = median(rounds, lambda r: (r.get("peer") or {}).get("small")) if with_peer else None
     print(f"\nmedians of {len(rounds)} rounds")
-    if front_end_only:
+    scale = [r["scale"] for r in rounds if "scale" in r]
+    if only == "front-end":
         front_end_report(rounds, peer_small)
+        return
+    if only == "scale":
+        scale_report(scale, line, median)
         return
     print("small JSON calls, round trips/s:")
     direct = median(rounds, lambda r: r["direct"]["roundTrips"]["bridge"])
@@ -247,6 +257,7 @@ def report(rounds, with_peer, front_end_only):
              median(rounds, lambda r: (r.get("peer") or {}).get("hwm_kb")), 0.9, at_least=False)
     else:
         print(f"  host peak memory (VmHWM) {peak:.0f} KB")
+    scale_report(scale, line, median)
 
 
 def main():
@@ -266,7 +277,7 @@ def main():
         for number in range(options.rounds):
             print(f"round {number + 1} of {options.rounds} ...", flush=True)
             rounds.append(one_round(harness, server, options, peer_dir))
-    report(rounds, peer_dir is not None, options.front_end)
+    report(rounds, peer_dir is not None, options.only)
 
 
 if __name__ == "__main__":
