@@ -9,9 +9,14 @@ from the same round (run by run_bench.py):
 - listeners: one host emit reaching 1, 100 and 1,000 listeners of one page, in deliveries per
   second, and the cost of each further listener (the slope of the time per event);
 - fan-out: a burst of 10,000 host events to 8 web views, each of which must get every event
-  in order.
+  in order;
+- streams: a child printing 100 MB in lines of 100 bytes, read by the page through the page
+  library's shell Command, against the bare program that reads the same child's pipe and
+  hands the lines to its page by script (bench/bare_stream.cpp), and the host's peak memory
+  for a page that takes the lines as fast as they come and for one slower than the child.
 """
 
+import os
 import subprocess
 import time
 
@@ -19,6 +24,8 @@ from host_figures import least_squares_slope, status_kb
 
 WINDOW_COUNTS = (1, 4, 16)
 FAN_OUT_VIEWS = 8
+STREAM_BYTES = 100 * 1024 * 1024
+STREAM_LINE = 100
 IN_FLIGHT_WIDTHS = ("1", "16", "256")
 LISTENER_COUNTS = ("1", "100", "1000")
 
@@ -99,6 +106,53 @@ def fan_out(harness, server):
             + FAN_OUT_VIEWS * 10000 - events}
 
 
+def stream_grants(line_source):
+    return [{"identifier": "stream", "windows": ["*"], "local": True,
+             "permissions": [{"identifier": "shell:allow-spawn",
+                              "allow": [{"name": "stream", "cmd": line_source, "args": True}]}]}]
+
+
+def stream_figures(report, peak_kb):
+    if "error" in report:
+        raise RuntimeError(f"stream.html: {report['error']}")
+    if report["bytes"] != STREAM_BYTES:
+        raise RuntimeError(f"stream.html: {report['bytes']} bytes arrived of {STREAM_BYTES}")
+    return {"mb_per_s": report["bytes"] / 1e6 / report["seconds"], "peak_kb": peak_kb}
+
+
+def host_stream(harness, server, line_source, slow=False):
+    """The test host's page reading the child through the library: MB/s and host VmHWM."""
+    page = f"stream.html?bytes={STREAM_BYTES}&line={STREAM_LINE}" + ("&slow" if slow else "")
+    context = harness.context_for(server, page)
+    context["capabilities"] = stream_grants(line_source)
+    with harness.temporary_folder() as data_home, harness.HostRun(context, data_home) as host:
+        report = wait_reports(server, "stream", 1, timeout=1800)[0]
+        peak = status_kb(host.process.pid, "VmHWM")
+    return stream_figures(report, peak)
+
+
+def bare_stream(server, program, line_source):
+    """The bare program reading the same child: MB/s and its VmHWM."""
+    page = server.page_url(f"stream.html?floor&bytes={STREAM_BYTES}&line={STREAM_LINE}")
+    before = server.count("stream")
+    process = subprocess.Popen([program, page, line_source, str(STREAM_BYTES), str(STREAM_LINE)])
+    try:
+        server.wait_report("stream", timeout=1800, count=before + 1)
+        peak = status_kb(process.pid, "VmHWM")
+    finally:
+        process.kill()
+        process.wait()
+    return stream_figures(server.reports["stream"][before], peak)
+
+
+def streams(harness, server, bare_webview):
+    folder = os.path.dirname(os.path.abspath(bare_webview))
+    line_source = os.path.join(folder, "line_source")
+    return {"host": host_stream(harness, server, line_source),
+            "bare": bare_stream(server, os.path.join(folder, "bare_stream"), line_source),
+            "slow": host_stream(harness, server, line_source, slow=True)}
+
+
 def scale_round(harness, server, bare_webview):
     """One round of every scale figure, ours and the floor's taking turns."""
     figures = {"windows": {}}
@@ -108,6 +162,7 @@ def scale_round(harness, server, bare_webview):
     figures["inFlight"] = one_page(harness, server, "inFlight")["inFlight"]
     figures["listeners"] = one_page(harness, server, "listeners")["listeners"]
     figures["fanOut"] = fan_out(harness, server)
+    figures["streams"] = streams(harness, server, bare_webview)
     return figures
 
 
@@ -153,3 +208,14 @@ def scale_report(rounds, line, median):
     fan = median(rounds, lambda r: r["fanOut"]["perSecond"])
     print(f"  {fan:.0f} deliveries/s; events missing or out of order: "
           f"{sum(r['fanOut']['faults'] for r in rounds)}")
+    print(f"a child printing {STREAM_BYTES >> 20} MB in lines of {STREAM_LINE} bytes, read by the page:")
+
+    def stream(kind, key):
+        return median(rounds, lambda r: r["streams"][kind][key])
+
+    line("  through the library's shell Command", stream("host", "mb_per_s"), "MB/s",
+         "bare pipe to page by script", stream("bare", "mb_per_s"), 0.8)
+    line("  host peak memory (VmHWM)", stream("host", "peak_kb"), "KB", "bare program",
+         stream("bare", "peak_kb"))
+    line("  host peak memory, a page slower than the child", stream("slow", "peak_kb"), "KB",
+         "bare program", stream("bare", "peak_kb"))

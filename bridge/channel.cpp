@@ -105,6 +105,39 @@ base::Status Channel::send_json(std::string json_text) {
   return send(JsonText{std::move(json_text)});
 }
 
+// The script that runs a page channel's callback for each message of a batch. A message that
+// is not in the array (a hole: it was parked) is skipped; its own fetch delivers it.
+constexpr std::string_view kBatchDelivery =
+    "(function (run, id, first, messages) { for (let i = 0; i < messages.length; i++) {"
+    " if (!(i in messages)) continue;"
+    " try { run(id, { message: messages[i], index: first + i }); } catch (_) {} } })(";
+
+base::Status Channel::send_json_batch(std::vector<std::string> json_texts) {
+  if (kind_ == ChannelKind::Answer || json_texts.size() < 2) {
+    for (auto& text : json_texts) {
+      if (auto sent = send_json(std::move(text)); !sent) return sent;
+    }
+    return {};
+  }
+  const std::uint64_t first = sent_.fetch_add(json_texts.size());
+  std::string parked;
+  std::string messages = "[";
+  for (std::size_t i = 0; i < json_texts.size(); ++i) {
+    if (i > 0) messages += ',';
+    JsonText payload{std::move(json_texts[i])};
+    if (fits_in_script(payload)) {
+      messages += payload.text;
+    } else {
+      parked.append(park_and_fetch(std::move(payload), first + i)).append(";\n");
+    }
+  }
+  messages += ']';
+  std::string script = concat({kBatchDelivery, kRunCallbackFunction, ", ", std::to_string(id_),
+                               ", ", std::to_string(first), ", ", messages, ");\n"});
+  script += parked;
+  return webview_->evaluate_script(std::move(script));
+}
+
 base::Status Channel::send_bytes(Bytes bytes) {
   return send(std::move(bytes));
 }

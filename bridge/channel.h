@@ -21,6 +21,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <variant>
+#include <vector>
 
 #include "base/result.h"
 #include "bridge/call.h"
@@ -89,6 +90,11 @@ class Channel {
   // Delivers one message. Fails only when the delivery script could not be evaluated;
   // the message index is used up all the same.
   base::Status send_json(std::string json_text);
+  // Delivers JSON messages in order, all that fit in a script by one script: the page's
+  // callback runs for each in turn, and one that throws keeps none of the others from it.
+  // Larger ones are parked as send_json parks them. Fails as send_json does; every index is
+  // used up all the same.
+  base::Status send_json_batch(std::vector<std::string> json_texts);
   base::Status send_bytes(Bytes bytes);
   base::Status send(ChannelPayload payload);
 

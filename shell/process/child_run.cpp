@@ -6,6 +6,8 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "base/latch.h"
 #include "shell/process/line_cutter.h"
@@ -16,35 +18,59 @@ namespace shell::process {
 
 namespace {
 
-// Scripts the forwarder may have waiting in the loop before it waits for the loop.
-constexpr int kMaxScriptsInFlight = 16;
+// Batches of output the forwarder may have waiting in the loop before it waits for the loop:
+// while the loop has not taken one, the next grows.
+constexpr int kMaxBatchesInFlight = 1;
+// The output text a child's readers may have queued for the forwarder: past it they wait, so a
+// child that prints faster than its page takes the output is slowed by its pipe instead of
+// filling the host's memory. It is also the most one batch carries.
+constexpr std::size_t kMaxQueuedBytes = std::size_t{256} * 1024;
 
 constexpr std::string_view kStdout = "Stdout";
 constexpr std::string_view kStderr = "Stderr";
 constexpr std::string_view kError = "Error";
 constexpr std::string_view kTerminated = "Terminated";
 
-// The events of one background child on their way to the forwarder; holds one event.
+// One event of a background child, as the JSON text its channel message carries.
+struct QueuedEvent {
+  std::string text;
+  bool terminated = false;
+};
+
+QueuedEvent queued(const base::Json& event) {
+  return {base::json_text(event), event["event"].get_ref<const std::string&>() == kTerminated};
+}
+
+// The events of one background child on their way to the forwarder, which takes all that are
+// queued at once, so that a burst of lines reaches the page in one evaluation.
 class EventQueue {
  public:
-  // Waits for room; false once the queue is closed (the event is dropped).
-  bool push(base::Json event) {
+  // Waits for room; false once the queue is closed (the event is dropped). An event larger
+  // than the room goes alone.
+  bool push(const base::Json& event) {
+    QueuedEvent next = queued(event);
     std::unique_lock lock(mutex_);
-    room_.wait(lock, [&] { return !held_ || closed_; });
+    room_.wait(lock, [&] {
+      return held_.empty() || held_bytes_ + next.text.size() <= kMaxQueuedBytes || closed_;
+    });
     if (closed_) return false;
-    held_ = std::move(event);
-    ready_.notify_all();
+    held_bytes_ += next.text.size();
+    held_.push_back(std::move(next));
+    // The forwarder waits only for a first event: waking it for each line of a burst would
+    // cost a thread switch per line.
+    if (held_.size() == 1) ready_.notify_all();
     return true;
   }
-  // The next event, or nothing once `finish` was called and the queue is empty.
-  std::optional<base::Json> pop() {
+  // Every event queued, in order, once there is one; empty once `finish` was called and the
+  // queue is empty.
+  std::vector<QueuedEvent> pop_all() {
     std::unique_lock lock(mutex_);
-    ready_.wait(lock, [&] { return held_ || finished_; });
-    if (!held_) return std::nullopt;
-    std::optional<base::Json> event = std::move(held_);
-    held_.reset();
+    ready_.wait(lock, [&] { return !held_.empty() || finished_; });
+    std::vector<QueuedEvent> events = std::move(held_);
+    held_.clear();
+    held_bytes_ = 0;
     room_.notify_all();
-    return event;
+    return events;
   }
   // No more events will come.
   void finish() {
@@ -56,7 +82,8 @@ class EventQueue {
   void close() {
     std::lock_guard lock(mutex_);
     closed_ = true;
-    held_.reset();
+    held_.clear();
+    held_bytes_ = 0;
     room_.notify_all();
   }
 
@@ -64,12 +91,13 @@ class EventQueue {
   std::mutex mutex_;
   std::condition_variable room_;
   std::condition_variable ready_;
-  std::optional<base::Json> held_;
+  std::vector<QueuedEvent> held_;
+  std::size_t held_bytes_ = 0;
   bool finished_ = false;
   bool closed_ = false;
 };
 
-// Counts the scripts handed to the loop that the loop has not taken yet.
+// Counts the batches handed to the loop that the loop has not taken yet.
 class ScriptPacer {
  public:
   void sent(bridge::WebviewHandle& webview, const std::shared_ptr<ScriptPacer>& self) {
@@ -85,7 +113,7 @@ class ScriptPacer {
   }
   void wait_for_room() {
     std::unique_lock lock(mutex_);
-    taken_.wait(lock, [&] { return in_flight_ < kMaxScriptsInFlight || stopped_; });
+    taken_.wait(lock, [&] { return in_flight_ < kMaxBatchesInFlight || stopped_; });
   }
   // The loop may no longer take scripts (the application is ending): no more waiting for it.
   void stop() {
@@ -161,16 +189,23 @@ void wait_child(Background& run) {
   run.events.finish();
 }
 
-// Sends the events in order; ends the child when the page can no longer receive them.
+// Sends the events in order, the events the readers queued meanwhile in one batch (one script
+// for the page); ends the child when the page can no longer receive them.
 void forward_events(Background& run) {
   bool page_gone = false;
-  while (auto event = run.events.pop()) {
-    if ((*event)["event"].get_ref<const std::string&>() == kTerminated) {
-      run.table->remove(*run.child);
+  while (true) {
+    // Events queue up while the loop has not taken the last batch, into the next one.
+    if (!page_gone) run.pacer->wait_for_room();
+    auto batch = run.events.pop_all();
+    if (batch.empty()) break;
+    std::vector<std::string> texts;
+    texts.reserve(batch.size());
+    for (QueuedEvent& event : batch) {
+      if (event.terminated) run.table->remove(*run.child);
+      texts.push_back(std::move(event.text));
     }
     if (page_gone) continue;
-    run.pacer->wait_for_room();
-    if (!run.channel->send_json(base::json_text(*event))) {
+    if (!run.channel->send_json_batch(std::move(texts))) {
       page_gone = true;
       run.table->remove(*run.child);
       (void)run.child->kill();

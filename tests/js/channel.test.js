@@ -5,7 +5,7 @@
 
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { createPage, answer, settle } = require('./harness');
+const { createPage, answer, settle, plain } = require('./harness');
 
 // A channel of the page API, recording what its handler receives.
 function openChannel(page, handler = () => {}) {
@@ -99,4 +99,30 @@ test('a parked message fetched after later ones keeps its place, and the end wai
   await settle();
   assert.deepEqual(received, ['m0', 'parked 7', 'm2']);
   assert.equal(page.internals.callbacks.has(id), false);
+});
+
+test('a batch of messages in one script reaches the callback once each, in order, past a throwing handler', async () => {
+  const page = createPage({
+    respond: (url, init) => {
+      const dataId = new Headers(init.headers).get('Corvane-Channel-Id');
+      return answer(JSON.stringify(`parked ${dataId}`));
+    },
+  });
+  const { channel, script } = page.expected.channelBatch;
+  const deliveries = [];
+  page.internals.callbacks.set(channel, (delivery) => {
+    deliveries.push(delivery);
+    if (delivery.index === 0) throw new Error('handler bug');
+  });
+  page.run(script);
+  // The parked message is not in the script's list: it comes by its own fetch.
+  assert.deepEqual(plain(deliveries), [
+    { message: 'm0', index: 0 },
+    { message: 'm2', index: 2 },
+    { message: { m: 3 }, index: 3 },
+  ]);
+  await settle();
+  await settle();
+  assert.deepEqual(plain(deliveries.at(-1)), { message: 'parked 0', index: 1 });
+  assert.equal(deliveries.length, 4);
 });

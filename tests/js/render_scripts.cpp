@@ -13,6 +13,7 @@
 #include <string>
 
 #include "base/json.h"
+#include "bridge/channel.h"
 #include "bridge/document_binding.h"
 #include "bridge/page_scripts.h"
 #include "bridge/protocol_names.h"
@@ -90,6 +91,31 @@ base::Json document_binding_json() {
   return binding;
 }
 
+// Keeps the scripts a channel sends instead of evaluating them.
+class CapturingWebview : public bridge::WebviewHandle {
+ public:
+  const std::string& label() const override { return label_; }
+  std::string window_label() const override { return label_; }
+  base::Status evaluate_script(std::string script) override {
+    scripts.push_back(std::move(script));
+    return {};
+  }
+  std::vector<std::string> scripts;
+
+ private:
+  std::string label_ = "main";
+};
+
+// One batch of four messages on page channel 7, the second too large for a script (it is
+// parked and fetched); `script` is what the host evaluates for it.
+base::Json channel_batch_json() {
+  auto webview = std::make_shared<CapturingWebview>();
+  auto channel = bridge::Channel::page(7, webview, std::make_shared<bridge::ChannelDataQueue>());
+  const std::string large = "\"" + std::string(bridge::kMaxScriptJsonBytes, 'x') + "\"";
+  (void)channel->send_json_batch({R"("m0")", large, R"("m2")", R"({"m":3})"});
+  return {{"channel", 7}, {"script", webview->scripts.at(0)}};
+}
+
 base::Json expected_json(const webhost::PlatformProfile& profile) {
   using webhost::custom_scheme_origin;
   return {
@@ -106,6 +132,7 @@ base::Json expected_json(const webhost::PlatformProfile& profile) {
       {"assetOrigin", custom_scheme_origin(profile.custom_scheme_form, "asset", false)},
       {"names", names_json()},
       {"documentBinding", document_binding_json()},
+      {"channelBatch", channel_batch_json()},
   };
 }
 
