@@ -1,0 +1,444 @@
+#include "platform/win32/runtime_webview.h"
+
+#include <array>
+#include <utility>
+#include <vector>
+
+#include "platform/win32/runtime_environments.h"
+#include "platform/win32/runtime_page_scripts.h"
+#include "webhost/platform_profile.h"
+#include "webhost/scheme_answers.h"
+#include "webhost/scheme_routing.h"
+#include "webhost/webview_failures.h"
+
+namespace platform::win32 {
+
+namespace {
+
+constexpr wchar_t kContainerClass[] = L"VelmoraWebview";
+
+std::string runtime_error(std::string_view what, HRESULT result) {
+  return std::string(what) + ": " + base::windows_error_text(static_cast<unsigned long>(result));
+}
+
+base::Status checked(HRESULT result, std::string_view what) {
+  if (FAILED(result)) return base::fail(runtime_error(what, result));
+  return {};
+}
+
+RECT client_rect(HWND window) {
+  RECT area{};
+  GetClientRect(window, &area);
+  return area;
+}
+
+// Why a web process ended, from the reason the runtime gives (older runtimes give none).
+struct EndReason {
+  runtime::ProcessFailedReason reason;
+  webhost::WebProcessEnd end;
+};
+constexpr std::array<EndReason, 2> kEndReasons = {{
+    {runtime::ProcessFailedReason::OutOfMemory, webhost::WebProcessEnd::MemoryLimit},
+    {runtime::ProcessFailedReason::Terminated, webhost::WebProcessEnd::Terminated},
+}};
+
+webhost::WebProcessEnd end_of(runtime::ICoreWebView2ProcessFailedEventArgs& args) {
+  const auto detailed = query<runtime::ICoreWebView2ProcessFailedEventArgs2>(&args);
+  runtime::ProcessFailedReason reason = runtime::ProcessFailedReason::Unexpected;
+  if (!detailed || FAILED(detailed->get_Reason(&reason))) return webhost::WebProcessEnd::Crashed;
+  for (const auto& known : kEndReasons) {
+    if (known.reason == reason) return known.end;
+  }
+  return webhost::WebProcessEnd::Crashed;
+}
+
+// A yes-or-no setting of the 1.0 settings and the value every web view gets.
+struct FlagSetting {
+  HRESULT (STDMETHODCALLTYPE runtime::ICoreWebView2Settings::*put)(BOOL);
+  bool value;
+};
+
+}  // namespace
+
+base::Status RuntimeWebview::register_container_class() {
+  WNDCLASSEXW window_class{};
+  window_class.cbSize = sizeof(window_class);
+  window_class.lpfnWndProc = &RuntimeWebview::container_proc;
+  window_class.hInstance = GetModuleHandleW(nullptr);
+  window_class.lpszClassName = kContainerClass;
+  if (!RegisterClassExW(&window_class) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+    return base::fail("cannot register the web view's window class");
+  }
+  return {};
+}
+
+base::Result<std::unique_ptr<RuntimeWebview>> RuntimeWebview::create(
+    HWND parent, ComRef<runtime::ICoreWebView2Environment> environment,
+    const webhost::WindowAttributes& attributes, webhost::WebviewSpec spec, LoopPost post,
+    WebviewClosed on_closed) {
+  if (auto registered = register_container_class(); !registered) return registered.error();
+  const RECT area = client_rect(parent);
+  HWND container =
+      CreateWindowExW(0, kContainerClass, L"", WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0,
+                      area.right, area.bottom, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (!container) return base::fail("cannot create the web view's window");
+  const bool https = attributes.use_https_scheme;
+  std::unique_ptr<RuntimeWebview> webview(
+      new RuntimeWebview(container, std::move(spec), https, std::move(post), std::move(on_closed)));
+  if (auto attached = webview->attach(std::move(environment), attributes); !attached) {
+    return attached.error();
+  }
+  return webview;
+}
+
+RuntimeWebview::RuntimeWebview(HWND container, webhost::WebviewSpec spec, bool https, LoopPost post,
+                               WebviewClosed on_closed)
+    : container_(container),
+      spec_(std::move(spec)),
+      https_(https),
+      post_(std::move(post)),
+      on_closed_(std::move(on_closed)) {
+  SetWindowLongPtrW(container_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+RuntimeWebview::~RuntimeWebview() {
+  requests_ = nullptr;  // completes what is held while the web view still exists
+  if (controller_) controller_->Close();
+  if (container_) {
+    SetWindowLongPtrW(container_, GWLP_USERDATA, 0);
+    DestroyWindow(container_);
+  }
+}
+
+LRESULT CALLBACK RuntimeWebview::container_proc(HWND hwnd, UINT message, WPARAM wparam,
+                                                LPARAM lparam) {
+  auto* self = reinterpret_cast<RuntimeWebview*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (self && message == WM_SIZE) {
+    self->fit_controller();
+    return 0;
+  }
+  return DefWindowProcW(hwnd, message, wparam, lparam);
+}
+
+base::Status RuntimeWebview::attach(ComRef<runtime::ICoreWebView2Environment> environment,
+                                    const webhost::WindowAttributes& attributes) {
+  struct Outcome {
+    bool done = false;
+    HRESULT result = E_PENDING;
+    ComRef<runtime::ICoreWebView2Controller> controller;
+  };
+  auto outcome = std::make_shared<Outcome>();
+  auto handler = make_callback<runtime::ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
+      [outcome](HRESULT result, runtime::ICoreWebView2Controller* controller) {
+        outcome->result = result;
+        outcome->controller = ComRef<runtime::ICoreWebView2Controller>::share(controller);
+        outcome->done = true;
+        return S_OK;
+      });
+  if (auto started = checked(environment->CreateCoreWebView2Controller(container_, handler.get()),
+                             "cannot create the web view");
+      !started) {
+    return started;
+  }
+  if (auto waited = pump_messages_until(outcome->done); !waited) return waited;
+  if (auto made = checked(outcome->result, "the runtime refused the web view"); !made) return made;
+  controller_ = outcome->controller;
+  if (!controller_ || FAILED(controller_->get_CoreWebView2(webview_.put())) || !webview_) {
+    return base::fail("the runtime gave no web view");
+  }
+  requests_ =
+      std::make_shared<HeldResourceRequests>(std::move(environment), post_, spec_.max_body_bytes);
+  fit_controller();
+  for (auto step : {&RuntimeWebview::install_scripts, &RuntimeWebview::register_schemes,
+                    &RuntimeWebview::register_events}) {
+    if (auto done = (this->*step)(); !done) return done;
+  }
+  if (auto applied = apply_settings(attributes); !applied) return applied;
+  apply_background(attributes);
+  return checked(webview_->Navigate(base::wide_text(spec_.url).c_str()),
+                 "cannot navigate to " + spec_.url);
+}
+
+base::Status RuntimeWebview::apply_settings(const webhost::WindowAttributes& attributes) {
+  ComRef<runtime::ICoreWebView2Settings> settings;
+  if (auto got = checked(webview_->get_Settings(settings.put()), "cannot read the settings");
+      !got) {
+    return got;
+  }
+  using Settings = runtime::ICoreWebView2Settings;
+  const std::array<FlagSetting, 6> flags = {{
+      {&Settings::put_IsStatusBarEnabled, false},
+      {&Settings::put_AreDefaultContextMenusEnabled, true},
+      {&Settings::put_IsZoomControlEnabled, attributes.zoom_hotkeys_enabled},
+      {&Settings::put_AreDevToolsEnabled, false},
+      {&Settings::put_IsScriptEnabled, !attributes.javascript_disabled},
+      {&Settings::put_IsWebMessageEnabled, true},
+  }};
+  for (const FlagSetting& flag : flags) (settings.get()->*flag.put)(flag.value ? TRUE : FALSE);
+  // The later settings, where the runtime has them.
+  if (auto with_agent = query<runtime::ICoreWebView2Settings2>(settings.get());
+      with_agent && attributes.user_agent) {
+    with_agent->put_UserAgent(base::wide_text(*attributes.user_agent).c_str());
+  }
+  if (auto with_pinch = query<runtime::ICoreWebView2Settings5>(settings.get())) {
+    with_pinch->put_IsPinchZoomEnabled(attributes.zoom_hotkeys_enabled ? TRUE : FALSE);
+  }
+  if (auto with_swipe = query<runtime::ICoreWebView2Settings6>(settings.get())) {
+    with_swipe->put_IsSwipeNavigationEnabled(FALSE);
+  }
+  if (auto with_regions = query<runtime::ICoreWebView2Settings9>(settings.get())) {
+    with_regions->put_IsNonClientRegionSupportEnabled(TRUE);
+  }
+  return {};
+}
+
+// A transparent window shows through a clear background; a colour is opaque unless its alpha
+// is 0; without either the runtime's default stays.
+void RuntimeWebview::apply_background(const webhost::WindowAttributes& attributes) {
+  const auto with_color = query<runtime::ICoreWebView2Controller2>(controller_.get());
+  if (!with_color) return;
+  if (attributes.transparent) {
+    with_color->put_DefaultBackgroundColor({0, 0, 0, 0});
+  } else if (const auto& color = attributes.background_color) {
+    with_color->put_DefaultBackgroundColor(
+        {static_cast<BYTE>(color->alpha == 0 ? 0 : 255), color->red, color->green, color->blue});
+  }
+}
+
+base::Status RuntimeWebview::install_scripts() {
+  std::vector<std::string> texts;
+  if (spec_.hooks.post_message) {
+    texts.push_back(document_script_text({std::string(kPageIpcShim), true}));
+  }
+  for (const auto& script : spec_.scripts) texts.push_back(document_script_text(script));
+  for (const auto& text : texts) {
+    if (auto added = checked(
+            webview_->AddScriptToExecuteOnDocumentCreated(base::wide_text(text).c_str(), nullptr),
+            "cannot add a page script");
+        !added) {
+      return added;
+    }
+  }
+  return {};
+}
+
+base::Status RuntimeWebview::register_schemes() {
+  const auto& profile = webhost::windows_profile();
+  for (const auto& scheme : spec_.schemes) {
+    const std::string filter = webhost::interception_prefix(profile, scheme.name, https_) + "*";
+    if (auto added = checked(webview_->AddWebResourceRequestedFilter(
+                                 base::wide_text(filter).c_str(), runtime::ResourceContext::All),
+                             "cannot intercept " + filter);
+        !added) {
+      return added;
+    }
+  }
+  return {};
+}
+
+base::Status RuntimeWebview::register_events() {
+  using namespace runtime;
+  runtime::EventToken token;
+  const std::array<HRESULT, 8> added = {
+      webview_->add_NavigationStarting(
+          make_callback<ICoreWebView2NavigationStartingEventHandler>(
+              [this](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
+                on_navigation_starting(*args);
+                return S_OK;
+              })
+              .get(),
+          &token),
+      webview_->add_ContentLoading(
+          make_callback<ICoreWebView2ContentLoadingEventHandler>(
+              [this](ICoreWebView2*, ICoreWebView2ContentLoadingEventArgs*) {
+                on_page_load(webhost::PageLoadEvent::Committed);
+                return S_OK;
+              })
+              .get(),
+          &token),
+      webview_->add_NavigationCompleted(
+          make_callback<ICoreWebView2NavigationCompletedEventHandler>(
+              [this](ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs*) {
+                on_page_load(webhost::PageLoadEvent::Finished);
+                return S_OK;
+              })
+              .get(),
+          &token),
+      webview_->add_WebMessageReceived(
+          make_callback<ICoreWebView2WebMessageReceivedEventHandler>(
+              [this](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
+                on_web_message(*args);
+                return S_OK;
+              })
+              .get(),
+          &token),
+      // No new-window handler is configured: the request is handled and opens nothing.
+      webview_->add_NewWindowRequested(
+          make_callback<ICoreWebView2NewWindowRequestedEventHandler>(
+              [](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
+                return args->put_Handled(TRUE);
+              })
+              .get(),
+          &token),
+      webview_->add_WindowCloseRequested(
+          make_callback<ICoreWebView2WindowCloseRequestedEventHandler>([this](ICoreWebView2*,
+                                                                              IUnknown*) {
+            on_close_requested();
+            return S_OK;
+          }).get(),
+          &token),
+      webview_->add_ProcessFailed(
+          make_callback<ICoreWebView2ProcessFailedEventHandler>(
+              [this](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
+                on_process_failed(*args);
+                return S_OK;
+              })
+              .get(),
+          &token),
+      webview_->add_WebResourceRequested(
+          make_callback<ICoreWebView2WebResourceRequestedEventHandler>(
+              [this](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) {
+                on_resource_requested(*args);
+                return S_OK;
+              })
+              .get(),
+          &token),
+  };
+  for (const HRESULT result : added) {
+    if (auto ok = checked(result, "cannot follow the web view's events"); !ok) return ok;
+  }
+  return {};
+}
+
+void RuntimeWebview::on_navigation_starting(
+    runtime::ICoreWebView2NavigationStartingEventArgs& args) {
+  LPWSTR uri = nullptr;
+  const std::string url = SUCCEEDED(args.get_Uri(&uri)) ? take_text(uri) : std::string();
+  if (spec_.hooks.navigation && !spec_.hooks.navigation(url)) {
+    args.put_Cancel(TRUE);
+    return;
+  }
+  if (spec_.hooks.page_load) spec_.hooks.page_load(webhost::PageLoadEvent::Started, url);
+}
+
+void RuntimeWebview::on_page_load(webhost::PageLoadEvent event) {
+  if (spec_.hooks.page_load) spec_.hooks.page_load(event, url());
+}
+
+// The sender's address is the one the runtime reports for the document, never the page's word.
+void RuntimeWebview::on_web_message(runtime::ICoreWebView2WebMessageReceivedEventArgs& args) {
+  if (!spec_.hooks.post_message) return;
+  LPWSTR message = nullptr;
+  LPWSTR source = nullptr;
+  if (FAILED(args.TryGetWebMessageAsString(&message))) return;
+  std::string text = take_text(message);
+  if (FAILED(args.get_Source(&source))) return;
+  spec_.hooks.post_message(std::move(text), take_text(source));
+}
+
+void RuntimeWebview::on_resource_requested(
+    runtime::ICoreWebView2WebResourceRequestedEventArgs& args) {
+  ComRef<runtime::ICoreWebView2WebResourceRequest> request;
+  LPWSTR uri = nullptr;
+  if (FAILED(args.get_Request(request.put())) || !request || FAILED(request->get_Uri(&uri))) return;
+  const std::string url = take_text(uri);
+  auto route =
+      webhost::route_scheme_request(spec_.schemes, url, https_, webhost::windows_profile());
+  if (!route) {
+    requests_->answer_now(args, webhost::cors_text_response(404, "no handler for " + url));
+    return;
+  }
+  requests_->take(args, std::move(route->url), route->scheme->handler);
+}
+
+// The page went with its process: what it held is let go, the application forgets its
+// document, and the page loads again in a new process, unless its process keeps ending.
+void RuntimeWebview::on_process_failed(runtime::ICoreWebView2ProcessFailedEventArgs& args) {
+  runtime::ProcessFailedKind kind = runtime::ProcessFailedKind::BrowserProcessExited;
+  if (FAILED(args.get_ProcessFailedKind(&kind)) ||
+      kind != runtime::ProcessFailedKind::RenderProcessExited) {
+    return;
+  }
+  const webhost::WebProcessEnd end = end_of(args);
+  const bool reload = process_ends_.reload_after_end();
+  webhost::write_web_process_end(end, reload);
+  if (spec_.hooks.web_process_ended) spec_.hooks.web_process_ended(end);
+  if (reload) {
+    webview_->Reload();
+  } else {
+    webview_->NavigateToString(base::wide_text(webhost::web_process_end_page(end)).c_str());
+  }
+}
+
+// The page closed itself: the web view goes, its window stays open without a page.
+void RuntimeWebview::on_close_requested() {
+  requests_ = nullptr;
+  if (controller_) controller_->Close();
+  controller_ = nullptr;
+  webview_ = nullptr;
+  if (container_) {
+    SetWindowLongPtrW(container_, GWLP_USERDATA, 0);
+    DestroyWindow(std::exchange(container_, nullptr));
+  }
+  if (on_closed_) std::exchange(on_closed_, nullptr)(spec_.label);
+}
+
+void RuntimeWebview::fit_controller() {
+  if (controller_ && container_) controller_->put_Bounds(client_rect(container_));
+}
+
+void RuntimeWebview::fit_to_parent() {
+  if (!container_) return;
+  const RECT area = client_rect(GetParent(container_));
+  MoveWindow(container_, 0, 0, area.right, area.bottom, TRUE);
+}
+
+std::string RuntimeWebview::url() const {
+  LPWSTR source = nullptr;
+  if (!webview_ || FAILED(webview_->get_Source(&source))) return "";
+  return take_text(source);
+}
+
+webhost::WebviewState RuntimeWebview::state() const {
+  webhost::WebviewState state;
+  state.url = url();
+  if (!container_) return state;
+  RECT area{};
+  GetWindowRect(container_, &area);
+  MapWindowPoints(HWND_DESKTOP, GetParent(container_), reinterpret_cast<POINT*>(&area), 2);
+  state.position = {area.left, area.top};
+  state.size = {static_cast<uint32_t>(area.right - area.left),
+                static_cast<uint32_t>(area.bottom - area.top)};
+  double zoom = 1;
+  if (controller_ && SUCCEEDED(controller_->get_ZoomFactor(&zoom))) state.zoom = zoom;
+  state.visible = IsWindowVisible(container_);
+  return state;
+}
+
+base::Status RuntimeWebview::apply(const webhost::WebviewChange& change) {
+  if (!webview_) return base::fail("the web view " + label() + " no longer exists");
+  if (change.zoom) {
+    if (auto shown = webhost::check_zoom(*change.zoom); !shown) return shown;
+  }
+  if (change.position || change.size) {
+    const auto now = state();
+    const auto position = change.position.value_or(now.position);
+    const auto size = change.size.value_or(now.size);
+    MoveWindow(container_, position.x, position.y, static_cast<int>(size.width),
+               static_cast<int>(size.height), TRUE);
+  }
+  if (change.visible) {
+    ShowWindow(container_, *change.visible ? SW_SHOW : SW_HIDE);
+    controller_->put_IsVisible(*change.visible ? TRUE : FALSE);
+  }
+  if (change.url) webview_->Navigate(base::wide_text(*change.url).c_str());
+  if (change.zoom) controller_->put_ZoomFactor(*change.zoom);
+  if (change.focus) SetFocus(container_);
+  return {};
+}
+
+void RuntimeWebview::evaluate_script(const std::string& script) {
+  if (webview_) webview_->ExecuteScript(base::wide_text(script).c_str(), nullptr);
+}
+
+}  // namespace platform::win32
