@@ -23,6 +23,7 @@ BROWSER_ARGUMENTS = ("--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtec
 MAIN_FRAME_ONLY = "if (window === window.top) {\n"
 REFUSED = "Command plugin:window|set_title not allowed by ACL"
 INVOKE_KEY = re.compile(r"const invokeKey = JSON\.parse\('\"([^\"]{20})\"'\)")
+ADOPT = re.compile(r"adoptDocument\('([0-9a-f]{32})'\)")
 ESCAPES = {"\\": "\\\\", "\t": "\\t", "\n": "\\n", "\r": "\\r"}
 UNESCAPES = {"\\": "\\", "t": "\t", "n": "\n", "r": "\r"}
 
@@ -199,6 +200,43 @@ class RuntimeHostTest(unittest.TestCase):
         self.assertIsNone(self.program.poll(), "the window stays without its page")
         status = self.close_window()
         self.assertEqual(status, 0, self.errors())
+
+    def adopted_tokens(self):
+        """The document tokens the host had each new document adopt, in order."""
+        return [ADOPT.search(l[1]).group(1) for l in self.lines()
+                if l[0] == "execute" and ADOPT.search(l[1])]
+
+    def test_each_new_document_and_each_failed_page_process(self):
+        self.front_end_loaded()
+        self.assertEqual(len(self.adopted_tokens()), 1, "the first document adopts its token")
+        # (failure kind, reason) as the runtime numbers them, the line the host writes, and
+        # whether the page is loaded again: the third end within a minute stops the reloading.
+        ends = [
+            ("1", "3", "the web process crashed; the page is loaded again", True),
+            ("1", "5", "the web process exceeded its memory limit; the page is loaded again", True),
+            ("1", "2", "the web process was terminated; the page is not loaded again, its process"
+                       " ended 3 times within 60 s", False),
+        ]
+        for number, (kind, reason, line, reloaded) in enumerate(ends, start=1):
+            self.command("process-failed", kind, reason)
+            self.wait_for(lambda l: l[0] in ("reload", "navigate-to-string")
+                          and self.count("reload", "navigate-to-string") == number, line)
+            self.assertIn(line, self.errors())
+            last = [l for l in self.lines() if l[0] in ("reload", "navigate-to-string")][-1]
+            self.assertEqual(last[0] == "reload", reloaded, line)
+        self.assertIn("The page stopped: the web process was terminated", last[1])
+        # Every load after a failure is a new document with a token of its own.
+        self.wait_for(lambda l: len(self.adopted_tokens()) == 4, "documents after the failures")
+        self.assertEqual(len(set(self.adopted_tokens())), 4)
+
+        # A process that is not the page's (the GPU's) leaves the page alone.
+        self.command("process-failed", "6", "3")
+        self.command("new-window", "https://example.com/")
+        self.wait_for(lambda l: l == ["done", "new-window"], "the commands after it")
+        self.assertEqual(self.count("reload", "navigate-to-string"), 3)
+
+    def count(self, *names):
+        return sum(1 for l in self.lines() if l[0] in names)
 
 
 if __name__ == "__main__":
