@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/win32/runtime_async.h"
+
 namespace platform::win32 {
 
 namespace {
@@ -49,26 +51,7 @@ class EnvironmentOptions final : public ComObject<runtime::ICoreWebView2Environm
   std::string target_version_;
 };
 
-std::string runtime_error(std::string_view what, HRESULT result) {
-  return std::string(what) + ": " + base::windows_error_text(static_cast<unsigned long>(result));
-}
-
 }  // namespace
-
-base::Status pump_messages_until(const bool& done) {
-  MSG message;
-  while (!done) {
-    const BOOL got = GetMessageW(&message, nullptr, 0, 0);
-    if (got == 0) {
-      PostQuitMessage(static_cast<int>(message.wParam));
-      return base::fail("the loop ended while the web view runtime was starting");
-    }
-    if (got == -1) return base::fail(runtime_error("cannot read the window messages", E_FAIL));
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-  return {};
-}
 
 base::Result<ComRef<runtime::ICoreWebView2Environment>> RuntimeEnvironments::for_folder(
     const EnvironmentSettings& settings) {
@@ -82,33 +65,16 @@ base::Result<ComRef<runtime::ICoreWebView2Environment>> RuntimeEnvironments::for
 
 base::Result<ComRef<runtime::ICoreWebView2Environment>> RuntimeEnvironments::create(
     const EnvironmentSettings& settings) {
-  // The answer may come before the entry returns or in a later message; both are kept here.
-  struct Outcome {
-    bool done = false;
-    HRESULT result = E_PENDING;
-    ComRef<runtime::ICoreWebView2Environment> environment;
-  };
-  auto outcome = std::make_shared<Outcome>();
-  auto handler = make_callback<runtime::ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
-      [outcome](HRESULT result, runtime::ICoreWebView2Environment* environment) {
-        outcome->result = result;
-        outcome->environment = ComRef<runtime::ICoreWebView2Environment>::share(environment);
-        outcome->done = true;
-        return S_OK;
-      });
   const auto options = ComRef<EnvironmentOptions>::adopt(
       new EnvironmentOptions(settings.browser_arguments, settings.language));
-  const HRESULT started = client_.create_environment(
-      true, client_.runtime_kind, base::wide_text(settings.profile_folder).c_str(), options.get(),
-      handler.get());
-  if (FAILED(started))
-    return base::fail(runtime_error("cannot create the browser environment", started));
-  if (auto waited = pump_messages_until(outcome->done); !waited) return waited.error();
-  if (FAILED(outcome->result) || !outcome->environment) {
-    return base::fail(runtime_error("the runtime refused the browser environment",
-                                    FAILED(outcome->result) ? outcome->result : E_POINTER));
-  }
-  return outcome->environment;
+  const std::wstring folder = base::wide_text(settings.profile_folder);
+  return await_created<runtime::ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
+                       runtime::ICoreWebView2Environment>(
+      [&](runtime::ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
+        return client_.create_environment(true, client_.runtime_kind, folder.c_str(), options.get(),
+                                          handler);
+      },
+      "the browser environment");
 }
 
 }  // namespace platform::win32

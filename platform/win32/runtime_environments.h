@@ -21,10 +21,6 @@ struct EnvironmentSettings {
   std::string language;
 };
 
-// Dispatches the thread's window messages until `done` is set. Fails when the loop is told to
-// end meanwhile; the quit message is posted again for the loop to see.
-base::Status pump_messages_until(const bool& done);
-
 class RuntimeEnvironments {
  public:
   explicit RuntimeEnvironments(RuntimeClient client) : client_(client) {}

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/win32/runtime_environments.h"
+#include "platform/win32/runtime_async.h"
 #include "platform/win32/runtime_page_scripts.h"
 #include "webhost/platform_profile.h"
 #include "webhost/scheme_answers.h"
@@ -17,12 +17,8 @@ namespace {
 
 constexpr wchar_t kContainerClass[] = L"VelmoraWebview";
 
-std::string runtime_error(std::string_view what, HRESULT result) {
-  return std::string(what) + ": " + base::windows_error_text(static_cast<unsigned long>(result));
-}
-
 base::Status checked(HRESULT result, std::string_view what) {
-  if (FAILED(result)) return base::fail(runtime_error(what, result));
+  if (FAILED(result)) return base::fail(runtime_failure_text(what, result));
   return {};
 }
 
@@ -122,27 +118,15 @@ LRESULT CALLBACK RuntimeWebview::container_proc(HWND hwnd, UINT message, WPARAM 
 
 base::Status RuntimeWebview::attach(ComRef<runtime::ICoreWebView2Environment> environment,
                                     const webhost::WindowAttributes& attributes) {
-  struct Outcome {
-    bool done = false;
-    HRESULT result = E_PENDING;
-    ComRef<runtime::ICoreWebView2Controller> controller;
-  };
-  auto outcome = std::make_shared<Outcome>();
-  auto handler = make_callback<runtime::ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
-      [outcome](HRESULT result, runtime::ICoreWebView2Controller* controller) {
-        outcome->result = result;
-        outcome->controller = ComRef<runtime::ICoreWebView2Controller>::share(controller);
-        outcome->done = true;
-        return S_OK;
-      });
-  if (auto started = checked(environment->CreateCoreWebView2Controller(container_, handler.get()),
-                             "cannot create the web view");
-      !started) {
-    return started;
-  }
-  if (auto waited = pump_messages_until(outcome->done); !waited) return waited;
-  if (auto made = checked(outcome->result, "the runtime refused the web view"); !made) return made;
-  controller_ = outcome->controller;
+  auto controller =
+      await_created<runtime::ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
+                    runtime::ICoreWebView2Controller>(
+          [&](runtime::ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) {
+            return environment->CreateCoreWebView2Controller(container_, handler);
+          },
+          "the web view");
+  if (!controller) return controller.error();
+  controller_ = std::move(*controller);
   if (!controller_ || FAILED(controller_->get_CoreWebView2(webview_.put())) || !webview_) {
     return base::fail("the runtime gave no web view");
   }
@@ -237,72 +221,48 @@ base::Status RuntimeWebview::register_schemes() {
 }
 
 base::Status RuntimeWebview::register_events() {
-  using namespace runtime;
-  runtime::EventToken token;
+  using namespace runtime;  // NOLINT(google-build-using-namespace): the event table below
   const std::array<HRESULT, 8> added = {
-      webview_->add_NavigationStarting(
-          make_callback<ICoreWebView2NavigationStartingEventHandler>(
-              [this](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
-                on_navigation_starting(*args);
-                return S_OK;
-              })
-              .get(),
-          &token),
-      webview_->add_ContentLoading(
-          make_callback<ICoreWebView2ContentLoadingEventHandler>(
-              [this](ICoreWebView2*, ICoreWebView2ContentLoadingEventArgs*) {
-                on_page_load(webhost::PageLoadEvent::Committed);
-                return S_OK;
-              })
-              .get(),
-          &token),
-      webview_->add_NavigationCompleted(
-          make_callback<ICoreWebView2NavigationCompletedEventHandler>(
-              [this](ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs*) {
-                on_page_load(webhost::PageLoadEvent::Finished);
-                return S_OK;
-              })
-              .get(),
-          &token),
-      webview_->add_WebMessageReceived(
-          make_callback<ICoreWebView2WebMessageReceivedEventHandler>(
-              [this](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
-                on_web_message(*args);
-                return S_OK;
-              })
-              .get(),
-          &token),
+      follow(&ICoreWebView2::add_NavigationStarting,
+             [this](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
+               on_navigation_starting(*args);
+               return S_OK;
+             }),
+      follow(&ICoreWebView2::add_ContentLoading,
+             [this](ICoreWebView2*, ICoreWebView2ContentLoadingEventArgs*) {
+               on_page_load(webhost::PageLoadEvent::Committed);
+               return S_OK;
+             }),
+      follow(&ICoreWebView2::add_NavigationCompleted,
+             [this](ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs*) {
+               on_page_load(webhost::PageLoadEvent::Finished);
+               return S_OK;
+             }),
+      follow(&ICoreWebView2::add_WebMessageReceived,
+             [this](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
+               on_web_message(*args);
+               return S_OK;
+             }),
       // No new-window handler is configured: the request is handled and opens nothing.
-      webview_->add_NewWindowRequested(
-          make_callback<ICoreWebView2NewWindowRequestedEventHandler>(
-              [](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
-                return args->put_Handled(TRUE);
-              })
-              .get(),
-          &token),
-      webview_->add_WindowCloseRequested(
-          make_callback<ICoreWebView2WindowCloseRequestedEventHandler>([this](ICoreWebView2*,
-                                                                              IUnknown*) {
-            on_close_requested();
-            return S_OK;
-          }).get(),
-          &token),
-      webview_->add_ProcessFailed(
-          make_callback<ICoreWebView2ProcessFailedEventHandler>(
-              [this](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
-                on_process_failed(*args);
-                return S_OK;
-              })
-              .get(),
-          &token),
-      webview_->add_WebResourceRequested(
-          make_callback<ICoreWebView2WebResourceRequestedEventHandler>(
-              [this](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) {
-                on_resource_requested(*args);
-                return S_OK;
-              })
-              .get(),
-          &token),
+      follow(&ICoreWebView2::add_NewWindowRequested,
+             [](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
+               return args->put_Handled(TRUE);
+             }),
+      follow(&ICoreWebView2::add_WindowCloseRequested,
+             [this](ICoreWebView2*, IUnknown*) {
+               on_close_requested();
+               return S_OK;
+             }),
+      follow(&ICoreWebView2::add_ProcessFailed,
+             [this](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
+               on_process_failed(*args);
+               return S_OK;
+             }),
+      follow(&ICoreWebView2::add_WebResourceRequested,
+             [this](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) {
+               on_resource_requested(*args);
+               return S_OK;
+             }),
   };
   for (const HRESULT result : added) {
     if (auto ok = checked(result, "cannot follow the web view's events"); !ok) return ok;

@@ -48,6 +48,15 @@ class RuntimeWebview final : public HostedWebview {
   base::Status register_schemes();
   base::Status register_events();
   void fit_controller();
+  // Registers `function` as the handler of the web view's event that `add` registers for; the
+  // handler stays until the controller closes.
+  template <class Handler, class Function>
+  HRESULT follow(HRESULT (STDMETHODCALLTYPE runtime::ICoreWebView2::*add)(Handler*,
+                                                                          runtime::EventToken*),
+                 Function function) {
+    runtime::EventToken token;
+    return (webview_.get()->*add)(make_callback<Handler>(std::move(function)).get(), &token);
+  }
 
   void on_navigation_starting(runtime::ICoreWebView2NavigationStartingEventArgs& args);
   void on_page_load(webhost::PageLoadEvent event);
