@@ -98,12 +98,28 @@ RuntimeWebview::RuntimeWebview(HWND container, webhost::WebviewSpec spec, bool h
 }
 
 RuntimeWebview::~RuntimeWebview() {
+  release_runtime();
+}
+
+void RuntimeWebview::release_runtime() {
   requests_ = nullptr;  // completes what is held while the web view still exists
+  if (drop_target_ && container_) give_back_drops(container_);
+  drop_target_ = nullptr;
   if (controller_) controller_->Close();
+  controller_ = nullptr;
+  webview_ = nullptr;
   if (container_) {
     SetWindowLongPtrW(container_, GWLP_USERDATA, 0);
-    DestroyWindow(container_);
+    DestroyWindow(std::exchange(container_, nullptr));
   }
+}
+
+// The runtime's windows in the container are there once its controller is.
+void RuntimeWebview::take_over_drag_drop() {
+  if (!spec_.hooks.drag_drop) return;
+  drop_target_ =
+      ComRef<RuntimeDropTarget>::adopt(new RuntimeDropTarget(container_, spec_.hooks.drag_drop));
+  take_over_drops(container_, drop_target_.get());
 }
 
 LRESULT CALLBACK RuntimeWebview::container_proc(HWND hwnd, UINT message, WPARAM wparam,
@@ -139,6 +155,7 @@ base::Status RuntimeWebview::attach(ComRef<runtime::ICoreWebView2Environment> en
   }
   if (auto applied = apply_settings(attributes); !applied) return applied;
   apply_background(attributes);
+  take_over_drag_drop();
   return checked(webview_->Navigate(base::wide_text(spec_.url).c_str()),
                  "cannot navigate to " + spec_.url);
 }
@@ -332,14 +349,7 @@ void RuntimeWebview::on_process_failed(runtime::ICoreWebView2ProcessFailedEventA
 
 // The page closed itself: the web view goes, its window stays open without a page.
 void RuntimeWebview::on_close_requested() {
-  requests_ = nullptr;
-  if (controller_) controller_->Close();
-  controller_ = nullptr;
-  webview_ = nullptr;
-  if (container_) {
-    SetWindowLongPtrW(container_, GWLP_USERDATA, 0);
-    DestroyWindow(std::exchange(container_, nullptr));
-  }
+  release_runtime();
   if (on_closed_) std::exchange(on_closed_, nullptr)(spec_.label);
 }
 

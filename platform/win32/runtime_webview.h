@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/win32/runtime_com.h"
+#include "platform/win32/runtime_drop_target.h"
 #include "platform/win32/runtime_scheme_requests.h"
 #include "platform/win32/webview_host.h"
 #include "webhost/web_process_ends.h"
@@ -48,6 +49,9 @@ class RuntimeWebview final : public HostedWebview {
   base::Status register_schemes();
   base::Status register_events();
   void fit_controller();
+  void take_over_drag_drop();
+  // Lets go of the runtime: drop targets, controller and container; the page is gone.
+  void release_runtime();
   // Registers `function` as the handler of the web view's event that `add` registers for; the
   // handler stays until the controller closes.
   template <class Handler, class Function>
@@ -73,6 +77,8 @@ class RuntimeWebview final : public HostedWebview {
   ComRef<runtime::ICoreWebView2Controller> controller_;
   ComRef<runtime::ICoreWebView2> webview_;
   std::shared_ptr<HeldResourceRequests> requests_;
+  // Set while the host takes over drag and drop from the runtime's windows.
+  ComRef<RuntimeDropTarget> drop_target_;
   // When the web process under the page ended lately, to stop reloading a page that ends it.
   webhost::WebProcessEnds process_ends_;
 };

@@ -1,6 +1,6 @@
 #include "platform/win32/runtime_webview_host.h"
 
-#include <objbase.h>
+#include <ole2.h>
 
 #include "platform/win32/runtime_webview.h"
 #include "webhost/browser_args.h"
@@ -17,14 +17,14 @@ constexpr bool kAutoplay = true;
 
 RuntimeWebviewHost::~RuntimeWebviewHost() {
   environments_.reset();
-  if (com_entered_) CoUninitialize();
+  if (com_entered_) OleUninitialize();
 }
 
-// The loop thread enters a single-threaded apartment, which the runtime requires, and the
-// client library is loaded, both once.
+// The loop thread enters a single-threaded apartment with OLE (the runtime requires the
+// apartment, drag and drop OLE), and the client library is loaded, both once.
 base::Status RuntimeWebviewHost::start(const webhost::FoundRuntime& runtime) {
   if (!com_entered_) {
-    const HRESULT entered = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    const HRESULT entered = OleInitialize(nullptr);
     if (FAILED(entered)) {
       return base::fail("cannot enter a COM apartment: " +
                         base::windows_error_text(static_cast<unsigned long>(entered)));

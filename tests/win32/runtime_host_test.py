@@ -20,7 +20,7 @@ EXIT_TIMEOUT = 120
 
 BROWSER_ARGUMENTS = ("--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection"
                      " --autoplay-policy=no-user-gesture-required")
-MAIN_FRAME_ONLY = "if (window === window.top) {\n"
+MAIN_FRAME_ONLY = "if (window === window.top) (function () {\n"
 REFUSED = "Command plugin:window|set_title not allowed by ACL"
 INVOKE_KEY = re.compile(r"const invokeKey = JSON\.parse\('\"([^\"]{20})\"'\)")
 ADOPT = re.compile(r"adoptDocument\('([0-9a-f]{32})'\)")
@@ -102,7 +102,8 @@ class RuntimeHostTest(unittest.TestCase):
                 self.fail(f"the program ended (status {self.program.returncode}) before {what}:\n"
                           f"{self.errors()}")
             time.sleep(0.1)
-        self.fail(f"no {what} in the log:\n" + "\n".join("\t".join(l) for l in self.lines()))
+        self.fail(f"no {what} in the log:\n" + "\n".join(
+            "\t".join(l)[:200] for l in self.lines()))
 
     def command(self, *fields):
         with open(self.commands, "a", encoding="utf-8") as commands:
@@ -157,6 +158,13 @@ class RuntimeHostTest(unittest.TestCase):
         self.assertRegex(scripts[2], INVOKE_KEY, "then the invoke script")
         for script in scripts:
             self.assertTrue(script.startswith(MAIN_FRAME_ONLY), script[:80])
+        # The host took drag and drop over from the runtime's window: the runtime's drop target is
+        # withdrawn, and no one holds it any more.
+        self.assertIn(["runtime-window", "drop target registered"],
+                      [l for l in lines if l[0] == "runtime-window"])
+        self.command("drop-targets")
+        self.assertEqual(self.wait_for(lambda l: l[0] == "drop-targets", "drop targets")[1], "0")
+
         script_at = lines.index(next(l for l in lines if l[0] == "script"))
         navigate_at = lines.index(next(l for l in lines if l[0] == "navigate"))
         self.assertLess(script_at, navigate_at, "scripts are in place before the first page")

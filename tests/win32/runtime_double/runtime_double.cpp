@@ -11,6 +11,7 @@
 //   navigate URL                      the page navigates: starting, content loading, completed
 //   new-window URL                    the page asks for a new window
 //   process-failed KIND REASON        a process of the runtime failed (numbers as the runtime's)
+//   drop-targets                      writes how many hold the runtime window's drop target
 //   close-request                     the page calls window.close()
 
 #include <shlwapi.h>
@@ -490,6 +491,43 @@ class DoubleWebview final : public ComObject<ICoreWebView2> {
   bool closed_ = false;
 };
 
+// The window the runtime makes in the web view's container, with a drop target of its own
+// that counts the references others (OLE, while it is registered) hold on it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"  // freed by its last Release
+struct DropTargetInterface : IDropTarget {
+  static constexpr GUID kIid = iid("00000122-0000-0000-c000-000000000046");
+};
+#pragma GCC diagnostic pop
+class DoubleDropTarget final : public ComObject<DropTargetInterface> {
+ public:
+  HRESULT STDMETHODCALLTYPE DragEnter(IDataObject*, DWORD, POINTL, DWORD*) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE DragOver(DWORD, POINTL, DWORD*) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE DragLeave() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE Drop(IDataObject*, DWORD, POINTL, DWORD*) override { return S_OK; }
+  // The references held besides the double's own.
+  ULONG held_by_others() {
+    AddRef();
+    return Release() - 1;
+  }
+};
+struct RuntimeWindow {
+  HWND window = nullptr;
+  ComRef<DoubleDropTarget> drop_target;
+};
+RuntimeWindow& runtime_window() {
+  static RuntimeWindow made;
+  return made;
+}
+void make_runtime_window(HWND container) {
+  RuntimeWindow& made = runtime_window();
+  made.window = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, container,
+                                nullptr, GetModuleHandleW(nullptr), nullptr);
+  made.drop_target = ComRef<DoubleDropTarget>::adopt(new DoubleDropTarget);
+  const HRESULT registered = RegisterDragDrop(made.window, made.drop_target.get());
+  log_line({"runtime-window", SUCCEEDED(registered) ? "drop target registered" : "no drop target"});
+}
+
 // The test's commands, by name.
 using CommandRun = void (*)(DoubleWebview& webview, const std::vector<std::string>& fields);
 struct Command {
@@ -528,6 +566,11 @@ const Command kCommands[] = {
            ComRef<DoubleFailedArgs>::adopt(new DoubleFailedArgs(std::stoi(f[1]), std::stoi(f[2])));
        webview.ProcessFailed_.raise(&webview, args.get());
      }},
+    {"drop-targets", 0,
+     [](DoubleWebview&, const std::vector<std::string>&) {
+       auto& target = runtime_window().drop_target;
+       log_line({"drop-targets", target ? std::to_string(target->held_by_others()) : "none"});
+     }},
     {"close-request", 0,
      [](DoubleWebview& webview, const std::vector<std::string>&) {
        webview.WindowCloseRequested_.raise(&webview, static_cast<IUnknown*>(nullptr));
@@ -564,7 +607,10 @@ void run_commands() {
 class DoubleController final : public ComObject<ICoreWebView2Controller2, ICoreWebView2Controller> {
  public:
   // The new controller's web view is the one the commands act on from now on.
-  explicit DoubleController(HWND parent) : parent_(parent) { current_webview() = webview_; }
+  explicit DoubleController(HWND parent) : parent_(parent) {
+    current_webview() = webview_;
+    make_runtime_window(parent);
+  }
   HRESULT STDMETHODCALLTYPE get_IsVisible(BOOL* visible) override {
     *visible = visible_;
     return S_OK;
