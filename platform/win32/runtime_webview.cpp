@@ -1,6 +1,8 @@
 #include "platform/win32/runtime_webview.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -193,17 +195,23 @@ base::Status RuntimeWebview::apply_settings(const webhost::WindowAttributes& att
   return {};
 }
 
-// A transparent window shows through a clear background; a colour is opaque unless its alpha
-// is 0; without either the runtime's default stays.
+// A transparent window shows through a clear background; without a colour of its own the
+// runtime's default stays.
 void RuntimeWebview::apply_background(const webhost::WindowAttributes& attributes) {
+  if (attributes.transparent) {
+    apply_background_color(webhost::Color{0, 0, 0, 0});
+  } else if (attributes.background_color) {
+    apply_background_color(attributes.background_color);
+  }
+}
+
+// A colour is opaque unless its alpha is 0; no colour is the default white.
+void RuntimeWebview::apply_background_color(const std::optional<webhost::Color>& color) {
   const auto with_color = query<runtime::ICoreWebView2Controller2>(controller_.get());
   if (!with_color) return;
-  if (attributes.transparent) {
-    with_color->put_DefaultBackgroundColor({0, 0, 0, 0});
-  } else if (const auto& color = attributes.background_color) {
-    with_color->put_DefaultBackgroundColor(
-        {static_cast<BYTE>(color->alpha == 0 ? 0 : 255), color->red, color->green, color->blue});
-  }
+  const webhost::Color shown = color.value_or(webhost::Color{255, 255, 255, 255});
+  with_color->put_DefaultBackgroundColor(
+      {static_cast<BYTE>(shown.alpha == 0 ? 0 : 255), shown.red, shown.green, shown.blue});
 }
 
 base::Status RuntimeWebview::install_scripts() {
@@ -360,7 +368,47 @@ void RuntimeWebview::fit_controller() {
 void RuntimeWebview::fit_to_parent() {
   if (!container_) return;
   const RECT area = client_rect(GetParent(container_));
-  MoveWindow(container_, 0, 0, area.right, area.bottom, TRUE);
+  if (!bounds_) {
+    MoveWindow(container_, 0, 0, area.right, area.bottom, TRUE);
+    return;
+  }
+  if (!auto_resize_) return;
+  const auto part = [](double ratio, LONG side) {
+    return static_cast<LONG>(std::lround(ratio * static_cast<double>(side)));
+  };
+  const LONG left = part(auto_resize_->x, area.right);
+  const LONG top = part(auto_resize_->y, area.bottom);
+  place({left, top, left + part(auto_resize_->width, area.right),
+         top + part(auto_resize_->height, area.bottom)});
+}
+
+void RuntimeWebview::place(const RECT& bounds) {
+  bounds_ = bounds;
+  MoveWindow(container_, bounds.left, bounds.top, bounds.right - bounds.left,
+             bounds.bottom - bounds.top, TRUE);
+}
+
+// The ratios are taken when auto-resize is switched on, from the bounds at that moment.
+void RuntimeWebview::set_auto_resize(bool on) {
+  auto_resize_.reset();
+  if (!on) return;
+  const RECT area = client_rect(GetParent(container_));
+  const auto now = state();
+  const RECT box = bounds_.value_or(RECT{now.position.x, now.position.y,
+                                         now.position.x + static_cast<LONG>(now.size.width),
+                                         now.position.y + static_cast<LONG>(now.size.height)});
+  const auto ratio = [](LONG part, LONG whole) {
+    return static_cast<double>(part) / static_cast<double>(std::max<LONG>(1, whole));
+  };
+  auto_resize_ =
+      Ratios{ratio(box.left, area.right), ratio(box.top, area.bottom),
+             ratio(box.right - box.left, area.right), ratio(box.bottom - box.top, area.bottom)};
+}
+
+void RuntimeWebview::move_to(HWND parent) {
+  if (!container_) return;
+  SetParent(container_, parent);  // the controller stays in its container
+  fit_to_parent();
 }
 
 std::string RuntimeWebview::url() const {
@@ -382,6 +430,7 @@ webhost::WebviewState RuntimeWebview::state() const {
   double zoom = 1;
   if (controller_ && SUCCEEDED(controller_->get_ZoomFactor(&zoom))) state.zoom = zoom;
   state.visible = IsWindowVisible(container_);
+  state.auto_resize = auto_resize_.has_value();
   return state;
 }
 
@@ -390,13 +439,18 @@ base::Status RuntimeWebview::apply(const webhost::WebviewChange& change) {
   if (change.zoom) {
     if (auto shown = webhost::check_zoom(*change.zoom); !shown) return shown;
   }
+  if (change.clear_browsing_data) {
+    return base::fail("clearing the browsing data is not supported by this web view yet");
+  }
   if (change.position || change.size) {
     const auto now = state();
     const auto position = change.position.value_or(now.position);
     const auto size = change.size.value_or(now.size);
-    MoveWindow(container_, position.x, position.y, static_cast<int>(size.width),
-               static_cast<int>(size.height), TRUE);
+    place({position.x, position.y, position.x + static_cast<LONG>(size.width),
+           position.y + static_cast<LONG>(size.height)});
   }
+  if (change.auto_resize) set_auto_resize(*change.auto_resize);
+  if (change.background_color) apply_background_color(*change.background_color);
   if (change.visible) {
     ShowWindow(container_, *change.visible ? SW_SHOW : SW_HIDE);
     controller_->put_IsVisible(*change.visible ? TRUE : FALSE);

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/win32/runtime_com.h"
@@ -36,6 +37,7 @@ class RuntimeWebview final : public HostedWebview {
   base::Status apply(const webhost::WebviewChange& change) override;
   void evaluate_script(const std::string& script) override;
   void fit_to_parent() override;
+  void move_to(HWND parent) override;
 
  private:
   RuntimeWebview(HWND container, webhost::WebviewSpec spec, bool https, LoopPost post,
@@ -49,6 +51,9 @@ class RuntimeWebview final : public HostedWebview {
   base::Status register_schemes();
   base::Status register_events();
   void fit_controller();
+  void place(const RECT& bounds);
+  void set_auto_resize(bool on);
+  void apply_background_color(const std::optional<webhost::Color>& color);
   void take_over_drag_drop();
   // Lets go of the runtime: drop targets, controller and container; the page is gone.
   void release_runtime();
@@ -79,6 +84,13 @@ class RuntimeWebview final : public HostedWebview {
   std::shared_ptr<HeldResourceRequests> requests_;
   // Set while the host takes over drag and drop from the runtime's windows.
   ComRef<RuntimeDropTarget> drop_target_;
+  // Where the container sits in the parent's client area; empty while it fills it.
+  std::optional<RECT> bounds_;
+  // Bounds as fractions of the parent's client area, kept while auto-resize is on.
+  struct Ratios {
+    double x, y, width, height;
+  };
+  std::optional<Ratios> auto_resize_;
   // When the web process under the page ended lately, to stop reloading a page that ends it.
   webhost::WebProcessEnds process_ends_;
 };

@@ -19,8 +19,11 @@ namespace platform::win32 {
 // A web view in a child window of its parent window.
 class HostedWebview : public webhost::Webview {
  public:
-  // Follows the parent's client area after it changed size.
+  // Follows the parent's client area after it changed size: filling it, or keeping its bounds'
+  // ratios to it with auto-resize on.
   virtual void fit_to_parent() = 0;
+  // Moves the web view into another window's client area.
+  virtual void move_to(HWND parent) = 0;
 };
 
 // Called, once, after the page closed its own web view (window.close()): the web view has let

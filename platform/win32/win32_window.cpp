@@ -299,8 +299,9 @@ base::Result<webhost::Webview*> Win32Window::create_webview(
   return &keep_webview(std::move(*created));
 }
 
-base::Status Win32Window::take_in(HostedWebview&) {
-  return base::fail("this build cannot move a web view to another window");
+base::Status Win32Window::take_in(HostedWebview& webview) {
+  webview.move_to(hwnd_);
+  return {};
 }
 
 }  // namespace platform::win32

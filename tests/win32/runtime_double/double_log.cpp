@@ -1,8 +1,11 @@
 #include "tests/win32/runtime_double/double_log.h"
 
+#include <windows.h>
+
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
+
+#include "base/windows_text.h"
 
 namespace runtime_double {
 
@@ -14,9 +17,12 @@ struct Escape {
 };
 constexpr Escape kEscapes[] = {{'\\', '\\'}, {'\t', 't'}, {'\n', 'n'}, {'\r', 'r'}};
 
-std::string variable(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
+// Read from the process's environment as it is now (the C runtime's copy is taken when the
+// process starts, before a test sets the variable).
+std::string variable(const wchar_t* name) {
+  std::wstring value(GetEnvironmentVariableW(name, nullptr, 0), L'\0');
+  value.resize(GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size())));
+  return base::utf8_text(value);
 }
 
 }  // namespace
@@ -62,7 +68,7 @@ void log_line(const std::vector<std::string>& fields) {
     line += escape_field(field);
   }
   line += '\n';
-  const std::string path = variable("VELMORA_RUNTIME_DOUBLE_LOG");
+  const std::string path = variable(L"VELMORA_RUNTIME_DOUBLE_LOG");
   if (path.empty()) return;
   if (FILE* file = std::fopen(path.c_str(), "ab")) {
     std::fwrite(line.data(), 1, line.size(), file);
@@ -73,7 +79,7 @@ void log_line(const std::vector<std::string>& fields) {
 std::vector<std::vector<std::string>> new_commands() {
   static std::streamoff taken = 0;
   std::vector<std::vector<std::string>> commands;
-  std::ifstream file(variable("VELMORA_RUNTIME_DOUBLE_COMMANDS"), std::ios::binary);
+  std::ifstream file(variable(L"VELMORA_RUNTIME_DOUBLE_COMMANDS"), std::ios::binary);
   if (!file) return commands;
   file.seekg(taken);
   std::string line;
