@@ -121,32 +121,30 @@ class ComObject : public Top {
 
 // A completion or event handler of interface `Handler` whose Invoke calls `function` with
 // the same arguments.
-template <class Handler, class Function, class First, class Second>
+template <class Handler, class Function, class... Arguments>
 class Callback final : public ComObject<Handler> {
  public:
   explicit Callback(Function function) : function_(std::move(function)) {}
-  HRESULT STDMETHODCALLTYPE Invoke(First first, Second second) override {
-    return function_(first, second);
+  HRESULT STDMETHODCALLTYPE Invoke(Arguments... arguments) override {
+    return function_(arguments...);
   }
 
  private:
   Function function_;
 };
 
-// The arguments of a handler interface's Invoke.
-template <class Method>
-struct InvokeArguments;
-template <class Class, class First, class Second>
-struct InvokeArguments<HRESULT (Class::*)(First, Second)> {
-  using first = First;
-  using second = Second;
+// The handler made for an interface whose Invoke takes `Method`'s arguments.
+template <class Handler, class Function, class Method>
+struct CallbackFor;
+template <class Handler, class Function, class Class, class... Arguments>
+struct CallbackFor<Handler, Function, HRESULT (Class::*)(Arguments...)> {
+  using type = Callback<Handler, Function, Arguments...>;
 };
 
 // A new handler of interface `Handler` that calls `function`.
 template <class Handler, class Function>
 ComRef<Handler> make_callback(Function function) {
-  using Arguments = InvokeArguments<decltype(&Handler::Invoke)>;
-  using Made = Callback<Handler, Function, typename Arguments::first, typename Arguments::second>;
+  using Made = typename CallbackFor<Handler, Function, decltype(&Handler::Invoke)>::type;
   return ComRef<Handler>::adopt(new Made(std::move(function)));
 }
 

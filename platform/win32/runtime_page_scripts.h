@@ -3,9 +3,10 @@
 // script in every frame; a script meant for the top document only is wrapped in a function
 // that runs in the top document alone. A function, rather than a block, keeps the script's
 // directive prologue ("use strict") in force; what the script declares at its top level stays
-// inside it, which the bridge's scripts (expressions all) never rely on. The page's window.ipc.postMessage is a shim over the runtime's own message
-// channel, taken when the shim runs, so that page code replacing the runtime's objects later
-// cannot see the messages; the runtime tells the host the sending document's real address.
+// inside it, which the bridge's scripts (expressions all) never rely on. The page's
+// window.ipc.postMessage is a shim over the runtime's own message channel, taken when the shim
+// runs, so that page code replacing the runtime's objects later cannot see the messages; the
+// runtime tells the host the sending document's real address.
 
 #include <string>
 #include <string_view>

@@ -440,7 +440,7 @@ base::Status RuntimeWebview::apply(const webhost::WebviewChange& change) {
     if (auto shown = webhost::check_zoom(*change.zoom); !shown) return shown;
   }
   if (change.clear_browsing_data) {
-    return base::fail("clearing the browsing data is not supported by this web view yet");
+    if (auto cleared = clear_browsing_data(); !cleared) return cleared;
   }
   if (change.position || change.size) {
     const auto now = state();
@@ -459,6 +459,24 @@ base::Status RuntimeWebview::apply(const webhost::WebviewChange& change) {
   if (change.zoom) controller_->put_ZoomFactor(*change.zoom);
   if (change.focus) SetFocus(container_);
   return {};
+}
+
+// The runtime answers later; a failure then is written, as the page has its answer.
+base::Status RuntimeWebview::clear_browsing_data() {
+  const auto with_profile = query<runtime::ICoreWebView2_13>(webview_.get());
+  ComRef<runtime::ICoreWebView2Profile> profile;
+  if (with_profile) with_profile->get_Profile(profile.put());
+  const auto clearing = query<runtime::ICoreWebView2Profile2>(profile.get());
+  if (!clearing) return base::fail("this web view runtime cannot clear the browsing data");
+  const auto done =
+      make_callback<runtime::ICoreWebView2ClearBrowsingDataCompletedHandler>([](HRESULT result) {
+        if (FAILED(result)) {
+          webhost::write_webview_failure(webhost::WebviewFailure::ClearBrowsingData,
+                                         runtime_failure_text("the runtime failed", result));
+        }
+        return S_OK;
+      });
+  return checked(clearing->ClearBrowsingDataAll(done.get()), "cannot clear the browsing data");
 }
 
 void RuntimeWebview::evaluate_script(const std::string& script) {

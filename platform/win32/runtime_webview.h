@@ -53,6 +53,7 @@ class RuntimeWebview final : public HostedWebview {
   void fit_controller();
   void place(const RECT& bounds);
   void set_auto_resize(bool on);
+  base::Status clear_browsing_data();
   void apply_background_color(const std::optional<webhost::Color>& color);
   void take_over_drag_drop();
   // Lets go of the runtime: drop targets, controller and container; the page is gone.

@@ -397,6 +397,113 @@ struct ICoreWebView2 : IUnknown {
   VELMORA_RUNTIME_EVENT(WindowCloseRequested, ICoreWebView2WindowCloseRequestedEventHandler);
 };
 
+// The later web view interfaces, declared up to the profile (ICoreWebView2_13).
+struct ICoreWebView2_2 : ICoreWebView2 {
+  static constexpr GUID kIid = iid("9e8f0cf8-e670-4b5e-b2bc-73e061e3184c");
+  VELMORA_RUNTIME_SLOT(add_WebResourceResponseReceived);
+  VELMORA_RUNTIME_SLOT(remove_WebResourceResponseReceived);
+  VELMORA_RUNTIME_SLOT(NavigateWithWebResourceRequest);
+  VELMORA_RUNTIME_SLOT(add_DOMContentLoaded);
+  VELMORA_RUNTIME_SLOT(remove_DOMContentLoaded);
+  VELMORA_RUNTIME_SLOT(get_CookieManager);
+  VELMORA_RUNTIME_SLOT(get_Environment);
+};
+struct ICoreWebView2_3 : ICoreWebView2_2 {
+  static constexpr GUID kIid = iid("a0d6df20-3b92-416d-aa0c-437a9c727857");
+  VELMORA_RUNTIME_SLOT(TrySuspend);
+  VELMORA_RUNTIME_SLOT(Resume);
+  VELMORA_RUNTIME_SLOT(get_IsSuspended);
+  VELMORA_RUNTIME_SLOT(SetVirtualHostNameToFolderMapping);
+  VELMORA_RUNTIME_SLOT(ClearVirtualHostNameToFolderMapping);
+};
+struct ICoreWebView2_4 : ICoreWebView2_3 {
+  static constexpr GUID kIid = iid("20d02d59-6df2-42dc-bd06-f98a694b1302");
+  VELMORA_RUNTIME_SLOT(add_FrameCreated);
+  VELMORA_RUNTIME_SLOT(remove_FrameCreated);
+  VELMORA_RUNTIME_SLOT(add_DownloadStarting);
+  VELMORA_RUNTIME_SLOT(remove_DownloadStarting);
+};
+struct ICoreWebView2_5 : ICoreWebView2_4 {
+  static constexpr GUID kIid = iid("bedb11b8-d63c-11eb-b8bc-0242ac130003");
+  VELMORA_RUNTIME_SLOT(add_ClientCertificateRequested);
+  VELMORA_RUNTIME_SLOT(remove_ClientCertificateRequested);
+};
+struct ICoreWebView2_6 : ICoreWebView2_5 {
+  static constexpr GUID kIid = iid("499aadac-d92c-4589-8a75-111bfc167795");
+  VELMORA_RUNTIME_SLOT(OpenTaskManagerWindow);
+};
+struct ICoreWebView2_7 : ICoreWebView2_6 {
+  static constexpr GUID kIid = iid("79c24d83-09a3-45ae-9418-487f32a58740");
+  VELMORA_RUNTIME_SLOT(PrintToPdf);
+};
+struct ICoreWebView2_8 : ICoreWebView2_7 {
+  static constexpr GUID kIid = iid("e9632730-6e1e-43ab-b7b8-7b2c9e62e094");
+  VELMORA_RUNTIME_SLOT(add_IsMutedChanged);
+  VELMORA_RUNTIME_SLOT(remove_IsMutedChanged);
+  VELMORA_RUNTIME_SLOT(get_IsMuted);
+  VELMORA_RUNTIME_SLOT(put_IsMuted);
+  VELMORA_RUNTIME_SLOT(add_IsDocumentPlayingAudioChanged);
+  VELMORA_RUNTIME_SLOT(remove_IsDocumentPlayingAudioChanged);
+  VELMORA_RUNTIME_SLOT(get_IsDocumentPlayingAudio);
+};
+struct ICoreWebView2_9 : ICoreWebView2_8 {
+  static constexpr GUID kIid = iid("4d7b2eab-9fdc-468d-b998-a9260b5ed651");
+  VELMORA_RUNTIME_SLOT(add_IsDefaultDownloadDialogOpenChanged);
+  VELMORA_RUNTIME_SLOT(remove_IsDefaultDownloadDialogOpenChanged);
+  VELMORA_RUNTIME_SLOT(get_IsDefaultDownloadDialogOpen);
+  VELMORA_RUNTIME_SLOT(OpenDefaultDownloadDialog);
+  VELMORA_RUNTIME_SLOT(CloseDefaultDownloadDialog);
+  VELMORA_RUNTIME_SLOT(get_DefaultDownloadDialogCornerAlignment);
+  VELMORA_RUNTIME_SLOT(put_DefaultDownloadDialogCornerAlignment);
+  VELMORA_RUNTIME_SLOT(get_DefaultDownloadDialogMargin);
+  VELMORA_RUNTIME_SLOT(put_DefaultDownloadDialogMargin);
+};
+struct ICoreWebView2_10 : ICoreWebView2_9 {
+  static constexpr GUID kIid = iid("b1690564-6f5a-4983-8e48-31d1143fecdb");
+  VELMORA_RUNTIME_SLOT(add_BasicAuthenticationRequested);
+  VELMORA_RUNTIME_SLOT(remove_BasicAuthenticationRequested);
+};
+struct ICoreWebView2_11 : ICoreWebView2_10 {
+  static constexpr GUID kIid = iid("0be78e56-c193-4051-b943-23b460c08bdb");
+  VELMORA_RUNTIME_SLOT(CallDevToolsProtocolMethodForSession);
+  VELMORA_RUNTIME_SLOT(add_ContextMenuRequested);
+  VELMORA_RUNTIME_SLOT(remove_ContextMenuRequested);
+};
+struct ICoreWebView2_12 : ICoreWebView2_11 {
+  static constexpr GUID kIid = iid("35d69927-bcfa-4566-9349-6b3e0d154cac");
+  VELMORA_RUNTIME_SLOT(add_StatusBarTextChanged);
+  VELMORA_RUNTIME_SLOT(remove_StatusBarTextChanged);
+  VELMORA_RUNTIME_SLOT(get_StatusBarText);
+};
+
+struct ICoreWebView2ClearBrowsingDataCompletedHandler : IUnknown {
+  static constexpr GUID kIid = iid("e9710a06-1d1d-49b2-8234-226f35846ae5");
+  virtual HRESULT STDMETHODCALLTYPE Invoke(HRESULT result) = 0;
+};
+
+struct ICoreWebView2Profile : IUnknown {
+  static constexpr GUID kIid = iid("79110ad3-cd5d-4373-8bc3-c60658f17a5f");
+  VELMORA_RUNTIME_SLOT(get_ProfileName);
+  VELMORA_RUNTIME_SLOT(get_IsInPrivateModeEnabled);
+  VELMORA_RUNTIME_SLOT(get_ProfilePath);
+  VELMORA_RUNTIME_SLOT(get_DefaultDownloadFolderPath);
+  VELMORA_RUNTIME_SLOT(put_DefaultDownloadFolderPath);
+  VELMORA_RUNTIME_SLOT(get_PreferredColorScheme);
+  VELMORA_RUNTIME_SLOT(put_PreferredColorScheme);
+};
+struct ICoreWebView2Profile2 : ICoreWebView2Profile {
+  static constexpr GUID kIid = iid("fa740d4b-5eae-4344-a8ad-74be31925397");
+  VELMORA_RUNTIME_SLOT(ClearBrowsingData);
+  VELMORA_RUNTIME_SLOT(ClearBrowsingDataInTimeRange);
+  virtual HRESULT STDMETHODCALLTYPE
+  ClearBrowsingDataAll(ICoreWebView2ClearBrowsingDataCompletedHandler* handler) = 0;
+};
+
+struct ICoreWebView2_13 : ICoreWebView2_12 {
+  static constexpr GUID kIid = iid("f75f09a8-667e-4983-88d6-c8773f315e84");
+  virtual HRESULT STDMETHODCALLTYPE get_Profile(ICoreWebView2Profile** profile) = 0;
+};
+
 #undef VELMORA_RUNTIME_EVENT
 #undef VELMORA_RUNTIME_SLOT
 

@@ -1,7 +1,7 @@
 // The runtime's web view in Win32 windows, against the runtime double (tests/win32/runtime_double)
 // in the place of the runtime: where the web view sits in its window's client area (filling it,
-// at bounds of its own, following it with auto-resize), its move into another window, and the
-// background colour it hands the runtime.
+// at bounds of its own, following it with auto-resize), its move into another window, the
+// background colour it hands the runtime, and the browsing data cleared through its profile.
 #include "platform/win32/runtime_webview_host.h"
 
 #include <gtest/gtest.h>
@@ -120,6 +120,9 @@ TEST(RuntimeWebviewTest, PlacementFollowsTheWindowAndMovesWithTheWebview) {
     webhost::WebviewChange background;
     background.background_color = webhost::Color{1, 2, 3, 0};
     (void)webview.apply(background);
+    webhost::WebviewChange clear;
+    clear.clear_browsing_data = true;
+    if (auto cleared = webview.apply(clear); !cleared) failure = cleared.message();
     main->destroy();
     other->destroy();
   };
@@ -136,6 +139,7 @@ TEST(RuntimeWebviewTest, PlacementFollowsTheWindowAndMovesWithTheWebview) {
   EXPECT_NE(text.str().find("background\t0\t1\t2\t3\n"), std::string::npos)
       << "a clear colour is fully transparent:\n"
       << text.str();
+  EXPECT_NE(text.str().find("clear-browsing-data\n"), std::string::npos) << "through the profile";
 }
 
 }  // namespace

@@ -377,8 +377,82 @@ struct Event {
   }                                                                                    \
   Event<Handler> name##_;
 
-class DoubleWebview final : public ComObject<ICoreWebView2> {
+class DoubleProfile final : public ComObject<ICoreWebView2Profile2, ICoreWebView2Profile> {
  public:
+  DOUBLE_SLOT(get_ProfileName)
+  DOUBLE_SLOT(get_IsInPrivateModeEnabled)
+  DOUBLE_SLOT(get_ProfilePath)
+  DOUBLE_SLOT(get_DefaultDownloadFolderPath)
+  DOUBLE_SLOT(put_DefaultDownloadFolderPath)
+  DOUBLE_SLOT(get_PreferredColorScheme)
+  DOUBLE_SLOT(put_PreferredColorScheme)
+  DOUBLE_SLOT(ClearBrowsingData)
+  DOUBLE_SLOT(ClearBrowsingDataInTimeRange)
+  HRESULT STDMETHODCALLTYPE
+  ClearBrowsingDataAll(ICoreWebView2ClearBrowsingDataCompletedHandler* handler) override {
+    log_line({"clear-browsing-data"});
+    auto waiting = ComRef<ICoreWebView2ClearBrowsingDataCompletedHandler>::share(handler);
+    later([waiting] { waiting->Invoke(S_OK); });
+    return S_OK;
+  }
+};
+
+class DoubleWebview final
+    : public ComObject<ICoreWebView2_13, ICoreWebView2, ICoreWebView2_2, ICoreWebView2_3,
+                       ICoreWebView2_4, ICoreWebView2_5, ICoreWebView2_6, ICoreWebView2_7,
+                       ICoreWebView2_8, ICoreWebView2_9, ICoreWebView2_10, ICoreWebView2_11,
+                       ICoreWebView2_12> {
+ public:
+  // The later interfaces, up to the profile.
+  DOUBLE_SLOT(add_WebResourceResponseReceived)
+  DOUBLE_SLOT(remove_WebResourceResponseReceived)
+  DOUBLE_SLOT(NavigateWithWebResourceRequest)
+  DOUBLE_SLOT(add_DOMContentLoaded)
+  DOUBLE_SLOT(remove_DOMContentLoaded)
+  DOUBLE_SLOT(get_CookieManager)
+  DOUBLE_SLOT(get_Environment)
+  DOUBLE_SLOT(TrySuspend)
+  DOUBLE_SLOT(Resume)
+  DOUBLE_SLOT(get_IsSuspended)
+  DOUBLE_SLOT(SetVirtualHostNameToFolderMapping)
+  DOUBLE_SLOT(ClearVirtualHostNameToFolderMapping)
+  DOUBLE_SLOT(add_FrameCreated)
+  DOUBLE_SLOT(remove_FrameCreated)
+  DOUBLE_SLOT(add_DownloadStarting)
+  DOUBLE_SLOT(remove_DownloadStarting)
+  DOUBLE_SLOT(add_ClientCertificateRequested)
+  DOUBLE_SLOT(remove_ClientCertificateRequested)
+  DOUBLE_SLOT(OpenTaskManagerWindow)
+  DOUBLE_SLOT(PrintToPdf)
+  DOUBLE_SLOT(add_IsMutedChanged)
+  DOUBLE_SLOT(remove_IsMutedChanged)
+  DOUBLE_SLOT(get_IsMuted)
+  DOUBLE_SLOT(put_IsMuted)
+  DOUBLE_SLOT(add_IsDocumentPlayingAudioChanged)
+  DOUBLE_SLOT(remove_IsDocumentPlayingAudioChanged)
+  DOUBLE_SLOT(get_IsDocumentPlayingAudio)
+  DOUBLE_SLOT(add_IsDefaultDownloadDialogOpenChanged)
+  DOUBLE_SLOT(remove_IsDefaultDownloadDialogOpenChanged)
+  DOUBLE_SLOT(get_IsDefaultDownloadDialogOpen)
+  DOUBLE_SLOT(OpenDefaultDownloadDialog)
+  DOUBLE_SLOT(CloseDefaultDownloadDialog)
+  DOUBLE_SLOT(get_DefaultDownloadDialogCornerAlignment)
+  DOUBLE_SLOT(put_DefaultDownloadDialogCornerAlignment)
+  DOUBLE_SLOT(get_DefaultDownloadDialogMargin)
+  DOUBLE_SLOT(put_DefaultDownloadDialogMargin)
+  DOUBLE_SLOT(add_BasicAuthenticationRequested)
+  DOUBLE_SLOT(remove_BasicAuthenticationRequested)
+  DOUBLE_SLOT(CallDevToolsProtocolMethodForSession)
+  DOUBLE_SLOT(add_ContextMenuRequested)
+  DOUBLE_SLOT(remove_ContextMenuRequested)
+  DOUBLE_SLOT(add_StatusBarTextChanged)
+  DOUBLE_SLOT(remove_StatusBarTextChanged)
+  DOUBLE_SLOT(get_StatusBarText)
+  HRESULT STDMETHODCALLTYPE get_Profile(ICoreWebView2Profile** profile) override {
+    *profile = new DoubleProfile;
+    return S_OK;
+  }
+
   HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** settings) override {
     settings_->AddRef();
     *settings = settings_.get();
