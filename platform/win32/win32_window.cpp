@@ -117,6 +117,7 @@ LRESULT Win32Window::handle(UINT message, WPARAM wparam, LPARAM lparam) {
       report_destroyed();
       return 0;
     case WM_SIZE:
+      for (const auto& webview : webviews()) webview->fit_to_parent();
       if (wparam != SIZE_MINIMIZED) report(webhost::WindowEvent::Kind::Resized);
       return 0;
     case WM_MOVE:
@@ -287,13 +288,20 @@ void Win32Window::destroy() {
 base::Result<webhost::Webview*> Win32Window::create_webview(
     const webhost::WindowAttributes& attributes, webhost::WebviewSpec spec,
     std::optional<webhost::WebviewBounds>) {
-  auto created = system_.create_webview(hwnd_, attributes, std::move(spec));
+  // A web view the page closed is freed in a later loop turn, if its window is still there.
+  auto on_closed = [&windows = system_, window = label()](const std::string& webview) {
+    windows.post([&windows, window, webview] {
+      if (Win32Window* owner = windows.find(window)) owner->close_webview(webview);
+    });
+  };
+  auto created = system_.create_webview(hwnd_, attributes, std::move(spec), std::move(on_closed));
   if (!created) return created.error();
   return &keep_webview(std::move(*created));
 }
 
-base::Status Win32Window::take_in(webhost::Webview&) {
-  return base::fail("this build cannot move a web view to another window");
+base::Status Win32Window::take_in(HostedWebview& webview) {
+  webview.move_to(hwnd_);
+  return {};
 }
 
 }  // namespace platform::win32

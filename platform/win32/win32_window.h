@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/webview_host.h"
 #include "platform/win32/win32_desktop.h"
 #include "webhost/window_lifecycle.h"
 
@@ -15,7 +16,7 @@ namespace platform::win32 {
 
 class Win32WindowSystem;
 
-class Win32Window final : public webhost::LifecycleWindow<webhost::Webview> {
+class Win32Window final : public webhost::LifecycleWindow<HostedWebview> {
  public:
   // Registers the window class all windows share; done once by the window system.
   static base::Status register_class();
@@ -40,7 +41,7 @@ class Win32Window final : public webhost::LifecycleWindow<webhost::Webview> {
   base::Status show(const webhost::WindowChange& change) override;
   const webhost::Desktop& desktop() const override { return desktop_; }
   webhost::WindowEvent event(webhost::WindowEvent::Kind kind) const override;
-  base::Status take_in(webhost::Webview& webview) override;
+  base::Status take_in(HostedWebview& webview) override;
 
   static LRESULT CALLBACK window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam);

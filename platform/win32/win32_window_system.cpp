@@ -1,6 +1,7 @@
 #include "platform/win32/win32_window_system.h"
 
 #include "platform/win32/dpi_awareness.h"
+#include "platform/win32/runtime_webview_host.h"
 #include "platform/win32/system_runtime_sources.h"
 #include "platform/win32/task_dialog.h"
 #include "platform/win32/win32_window.h"
@@ -29,8 +30,12 @@ base::Status register_task_window_class() {
 
 base::Result<std::unique_ptr<webhost::WindowSystem>> Win32WindowSystem::open() {
   declare_dpi_awareness();
-  auto opened = open_with({});
+  auto sources = std::make_shared<SystemRuntimeSources>();
+  auto opened = open_with({sources, nullptr});
   if (!opened) return opened.error();
+  Win32WindowSystem* system = opened->get();
+  system->options_.webview_host = std::make_unique<RuntimeWebviewHost>(
+      sources, [system](std::function<void()> task) { system->post(std::move(task)); });
   return std::unique_ptr<webhost::WindowSystem>(std::move(*opened));
 }
 
@@ -130,8 +135,9 @@ void Win32WindowSystem::stop_loop() {
   PostQuitMessage(0);
 }
 
-base::Result<std::unique_ptr<webhost::Webview>> Win32WindowSystem::create_webview(
-    HWND parent, const webhost::WindowAttributes& attributes, webhost::WebviewSpec spec) {
+base::Result<std::unique_ptr<HostedWebview>> Win32WindowSystem::create_webview(
+    HWND parent, const webhost::WindowAttributes& attributes, webhost::WebviewSpec spec,
+    WebviewClosed on_closed) {
   const auto runtime = webhost::find_runtime(*options_.runtime_sources, program_name_);
   if (!runtime) {
     if (auto shown = show_task_dialog(parent, webhost::missing_runtime_dialog()); !shown) {
@@ -142,7 +148,8 @@ base::Result<std::unique_ptr<webhost::Webview>> Win32WindowSystem::create_webvie
   if (!options_.webview_host) {
     return base::fail("this build cannot host the web view runtime found at " + runtime->location);
   }
-  return options_.webview_host->create(parent, *runtime, attributes, std::move(spec));
+  return options_.webview_host->create(parent, *runtime, attributes, std::move(spec),
+                                       std::move(on_closed));
 }
 
 }  // namespace platform::win32

@@ -1,8 +1,8 @@
 #pragma once
 // The Win32 window system: top-level windows of one window class, the thread's message loop,
 // and tasks posted to it through a message-only window. Web views are created by a WebviewHost
-// once the runtime is found; without a runtime the missing-runtime dialog is shown and the
-// creation fails.
+// (the runtime's, in the program) once the runtime is found; without a runtime the
+// missing-runtime dialog is shown and the creation fails.
 
 #include <windows.h>
 
@@ -25,12 +25,12 @@ class Win32WindowSystem final : public webhost::WindowLifecycle {
   struct Options {
     // Where the runtime is looked for; the system's own sources when null.
     std::shared_ptr<const webhost::RuntimeSources> runtime_sources;
-    // Creates web views once a runtime is found; null in this build.
+    // Creates web views once a runtime is found; when null, a found runtime cannot be hosted.
     std::unique_ptr<WebviewHost> webview_host;
   };
 
   // Declares the process's DPI awareness and opens the window system on the calling thread,
-  // which becomes the loop's thread.
+  // which becomes the loop's thread, with the system's runtime sources and the runtime's host.
   static base::Result<std::unique_ptr<webhost::WindowSystem>> open();
   static base::Result<std::unique_ptr<Win32WindowSystem>> open_with(Options options);
   ~Win32WindowSystem() override;
@@ -44,8 +44,9 @@ class Win32WindowSystem final : public webhost::WindowLifecycle {
   Win32Window* find(std::string_view label) const;
   // Finds the runtime and has the host create the web view; shows the missing-runtime dialog
   // over `parent` and fails when there is no runtime.
-  base::Result<std::unique_ptr<webhost::Webview>> create_webview(
-      HWND parent, const webhost::WindowAttributes& attributes, webhost::WebviewSpec spec);
+  base::Result<std::unique_ptr<HostedWebview>> create_webview(
+      HWND parent, const webhost::WindowAttributes& attributes, webhost::WebviewSpec spec,
+      WebviewClosed on_closed);
 
  private:
   explicit Win32WindowSystem(Options options);

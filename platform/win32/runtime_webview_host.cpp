@@ -1,0 +1,57 @@
+#include "platform/win32/runtime_webview_host.h"
+
+#include <ole2.h>
+
+#include "platform/win32/runtime_webview.h"
+#include "webhost/browser_args.h"
+#include "webhost/profile_folder.h"
+
+namespace platform::win32 {
+
+namespace {
+
+// Media may play without a user gesture in every web view: no window setting turns it off.
+constexpr bool kAutoplay = true;
+
+}  // namespace
+
+RuntimeWebviewHost::~RuntimeWebviewHost() {
+  environments_.reset();
+  if (com_entered_) OleUninitialize();
+}
+
+// The loop thread enters a single-threaded apartment with OLE (the runtime requires the
+// apartment, drag and drop OLE), and the client library is loaded, both once.
+base::Status RuntimeWebviewHost::start(const webhost::FoundRuntime& runtime) {
+  if (!com_entered_) {
+    const HRESULT entered = OleInitialize(nullptr);
+    if (FAILED(entered)) {
+      return base::fail("cannot enter a COM apartment: " +
+                        base::windows_error_text(static_cast<unsigned long>(entered)));
+    }
+    com_entered_ = true;
+  }
+  if (environments_) return {};
+  auto client = load_runtime_client(runtime, *sources_);
+  if (!client) return client.error();
+  environments_.emplace(*client);
+  return {};
+}
+
+base::Result<std::unique_ptr<HostedWebview>> RuntimeWebviewHost::create(
+    HWND parent, const webhost::FoundRuntime& runtime, const webhost::WindowAttributes& attributes,
+    webhost::WebviewSpec spec, WebviewClosed on_closed) {
+  if (auto started = start(runtime); !started) return started.error();
+  if (auto created = webhost::create_folder_with_parents(spec.profile_folder); !created) {
+    return created.error();
+  }
+  auto environment = environments_->for_folder(
+      {spec.profile_folder, webhost::browser_arguments(attributes, kAutoplay), spec.language});
+  if (!environment) return environment.error();
+  auto webview = RuntimeWebview::create(parent, std::move(*environment), attributes,
+                                        std::move(spec), post_, std::move(on_closed));
+  if (!webview) return webview.error();
+  return std::unique_ptr<HostedWebview>(std::move(*webview));
+}
+
+}  // namespace platform::win32

@@ -1,0 +1,251 @@
+"""velmora.exe under wine with the runtime double (tests/win32/runtime_double) in the place of the
+web view runtime: the program hosts its web view through the runtime's interfaces, and the double
+writes down every call the host makes while the test acts as the page through its command file.
+
+VELMORA_EXE names the program, VELMORA_WINE_RUN the script that runs it under wine and
+VELMORA_RUNTIME_DOUBLE the folder laid out like a runtime's. Needs DISPLAY (the Windows step
+provides one) for the window, and xdotool to close it."""
+
+import os
+import re
+import subprocess
+import tempfile
+import time
+import unittest
+
+# Generous: wine's first start of a program on a loaded machine can take a minute.
+START_TIMEOUT = 240
+STEP_TIMEOUT = 60
+EXIT_TIMEOUT = 120
+
+BROWSER_ARGUMENTS = ("--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection"
+                     " --autoplay-policy=no-user-gesture-required")
+MAIN_FRAME_ONLY = "if (window === window.top) (function () {\n"
+REFUSED = "Command plugin:window|set_title not allowed by ACL"
+INVOKE_KEY = re.compile(r"const invokeKey = JSON\.parse\('\"([^\"]{20})\"'\)")
+ADOPT = re.compile(r"adoptDocument\('([0-9a-f]{32})'\)")
+ESCAPES = {"\\": "\\\\", "\t": "\\t", "\n": "\\n", "\r": "\\r"}
+UNESCAPES = {"\\": "\\", "t": "\t", "n": "\n", "r": "\r"}
+
+
+def windows_path(path):
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+def escape(field):
+    return "".join(ESCAPES.get(c, c) for c in field)
+
+
+def split_fields(line):
+    fields, field, chars = [], "", iter(line)
+    for c in chars:
+        if c == "\t":
+            fields.append(field)
+            field = ""
+        elif c == "\\":
+            field += UNESCAPES.get(next(chars, ""), "")
+        else:
+            field += c
+    return fields + [field]
+
+
+def xdotool(*args):
+    return subprocess.run(["xdotool", *args], capture_output=True, text=True, timeout=30)
+
+
+@unittest.skipUnless(os.environ.get("DISPLAY"), "needs a display (scripts/windows_test.sh gives one)")
+class RuntimeHostTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.log = os.path.join(self.folder.name, "calls.log")
+        self.commands = os.path.join(self.folder.name, "commands.txt")
+        open(self.commands, "w").close()
+        self.stderr = tempfile.TemporaryFile()
+        environment = dict(os.environ)
+        environment.pop("LC_ALL", None)
+        environment.pop("LC_MESSAGES", None)
+        environment.update({
+            "LANG": "C.UTF-8",
+            "WEBVIEW2_BROWSER_EXECUTABLE_FOLDER": windows_path(os.environ["VELMORA_RUNTIME_DOUBLE"]),
+            "VELMORA_RUNTIME_DOUBLE_LOG": windows_path(self.log),
+            "VELMORA_RUNTIME_DOUBLE_COMMANDS": windows_path(self.commands),
+        })
+        self.program = subprocess.Popen(
+            [os.environ["VELMORA_WINE_RUN"], os.environ["VELMORA_EXE"]],
+            stdout=subprocess.DEVNULL, stderr=self.stderr, env=environment)
+
+    def tearDown(self):
+        if self.program.poll() is None:
+            self.program.kill()
+            self.program.wait()
+        self.stderr.close()
+        self.folder.cleanup()
+
+    def errors(self):
+        self.stderr.seek(0)
+        return self.stderr.read().decode("utf-8", "replace")
+
+    def lines(self):
+        if not os.path.exists(self.log):
+            return []
+        with open(self.log, encoding="utf-8", errors="replace") as log:
+            return [split_fields(line.rstrip("\n")) for line in log if line.endswith("\n")]
+
+    def wait_for(self, matches, what, timeout=STEP_TIMEOUT):
+        """The first log line that `matches`, once the double has written it."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            for line in self.lines():
+                if matches(line):
+                    return line
+            if self.program.poll() is not None:
+                self.fail(f"the program ended (status {self.program.returncode}) before {what}:\n"
+                          f"{self.errors()}")
+            time.sleep(0.1)
+        self.fail(f"no {what} in the log:\n" + "\n".join(
+            "\t".join(l)[:200] for l in self.lines()))
+
+    def command(self, *fields):
+        with open(self.commands, "a", encoding="utf-8") as commands:
+            commands.write("\t".join(escape(f) for f in fields) + "\n")
+
+    def front_end_loaded(self):
+        """The front end's address, once the page has loaded it."""
+        navigate = self.wait_for(lambda l: l[0] == "navigate", "first navigation", START_TIMEOUT)
+        self.wait_for(lambda l: l == ["navigation-completed", navigate[1]], "loaded front end")
+        return navigate[1]
+
+    def close_window(self):
+        """Alt+F4 on the program's window, until the program ends; its exit status."""
+        deadline = time.monotonic() + EXIT_TIMEOUT
+        while time.monotonic() < deadline:
+            found = xdotool("search", "--onlyvisible", "--name", "^Velmora$")
+            for window in found.stdout.split():
+                xdotool("windowfocus", "--sync", window)
+                xdotool("key", "--clearmodifiers", "alt+F4")
+            try:
+                return self.program.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                continue
+        self.fail("the program did not end after its window was closed")
+
+    def test_starts_the_web_view_with_its_environment_settings_and_scripts(self):
+        url = self.front_end_loaded()
+        self.assertRegex(url, r"^https://[^/]+/desktop$")
+        lines = self.lines()
+        environment = next(l for l in lines if l[0] == "environment")
+        self.assertEqual(environment[1], "1", "a runtime in a folder")
+        self.assertTrue(environment[2].endswith("\\com.velmora.desktop"), environment)
+        self.assertEqual(environment[3:], [BROWSER_ARGUMENTS, "en-US"])
+
+        settings = {l[1]: l[2] for l in lines if l[0] == "setting"}
+        for name, value in [("IsStatusBarEnabled", "0"),  # no status bar
+                            ("AreDefaultContextMenusEnabled", "1"),  # the runtime's own menus
+                            ("IsZoomControlEnabled", "0"),  # zoomHotkeysEnabled is off
+                            ("IsPinchZoomEnabled", "0"),  # and so is pinch zoom
+                            ("AreDevToolsEnabled", "0"),
+                            ("IsScriptEnabled", "1"),
+                            ("IsSwipeNavigationEnabled", "0"),
+                            ("IsNonClientRegionSupportEnabled", "1")]:
+            self.assertEqual(settings.get(name), value, name)
+
+        filters = [l[1:] for l in lines if l[0] == "filter"]
+        self.assertEqual(filters, [["http://corvane.*", "0"], ["http://ipc.*", "0"]])
+
+        scripts = [l[1] for l in lines if l[0] == "script"]
+        self.assertIn("window.chrome.webview", scripts[0], "the window.ipc shim comes first")
+        self.assertIn("isCorvane", scripts[1], "then the bootstrap script")
+        self.assertRegex(scripts[2], INVOKE_KEY, "then the invoke script")
+        for script in scripts:
+            self.assertTrue(script.startswith(MAIN_FRAME_ONLY), script[:80])
+        # The host took drag and drop over from the runtime's window: the runtime's drop target is
+        # withdrawn, and no one holds it any more.
+        self.assertIn(["runtime-window", "drop target registered"],
+                      [l for l in lines if l[0] == "runtime-window"])
+        self.command("drop-targets")
+        self.assertEqual(self.wait_for(lambda l: l[0] == "drop-targets", "drop targets")[1], "0")
+
+        script_at = lines.index(next(l for l in lines if l[0] == "script"))
+        navigate_at = lines.index(next(l for l in lines if l[0] == "navigate"))
+        self.assertLess(script_at, navigate_at, "scripts are in place before the first page")
+
+        status = self.close_window()
+        self.assertEqual(status, 0, self.errors())
+
+    def test_page_calls_get_the_grants_refusal_over_both_transports(self):
+        url = self.front_end_loaded()
+        origin = re.match(r"^https://[^/]+", url).group(0)
+        script = next(l[1] for l in self.lines() if l[0] == "script" and INVOKE_KEY.search(l[1]))
+        key = INVOKE_KEY.search(script).group(1)
+        payload = '{"label":"main","value":"x"}'
+
+        headers = "\n".join([
+            "Content-Type: application/json", "Corvane-Callback: 11", "Corvane-Error: 12",
+            f"Corvane-Invoke-Key: {key}", f"Origin: {origin}"])
+        self.command("request", "ipc-call", "POST",
+                     "http://ipc.localhost/plugin%3Awindow%7Cset_title", headers, payload)
+        answer = self.wait_for(lambda l: l[:2] == ["response", "ipc-call"], "ipc answer")
+        self.assertEqual(answer[2:4], ["200", "OK"])
+        self.assertIn("Corvane-Response: error", answer[4].split("\r\n"))
+        self.assertEqual(answer[5], f'"{REFUSED}"')
+
+        self.command("message", '{"cmd":"plugin:window|set_title","callback":21,"error":22,'
+                     f'"payload":{payload},"options":null,"__CORVANE_INVOKE_KEY__":"{key}"}}')
+        self.wait_for(lambda l: l[0] == "execute" and f'runCallback(22, "{REFUSED}")' in l[1],
+                      "post-message answer")
+
+        self.command("request", "asset", "GET", "http://corvane.localhost/app.js", "", "")
+        asset = self.wait_for(lambda l: l[:2] == ["response", "asset"], "app scheme answer")
+        self.assertEqual(asset[2:4], ["500", "Internal Server Error"])
+        self.assertEqual(asset[5], "asset not found: app.js")
+
+        self.command("new-window", "https://example.com/")
+        opened = self.wait_for(lambda l: l[0] == "new-window", "new-window answer")
+        self.assertEqual(opened[2], "1", "handled: no window opens")
+
+        self.command("close-request")
+        self.wait_for(lambda l: l == ["close"], "the web view closing")
+        self.assertIsNone(self.program.poll(), "the window stays without its page")
+        status = self.close_window()
+        self.assertEqual(status, 0, self.errors())
+
+    def adopted_tokens(self):
+        """The document tokens the host had each new document adopt, in order."""
+        return [ADOPT.search(l[1]).group(1) for l in self.lines()
+                if l[0] == "execute" and ADOPT.search(l[1])]
+
+    def test_each_new_document_and_each_failed_page_process(self):
+        self.front_end_loaded()
+        self.assertEqual(len(self.adopted_tokens()), 1, "the first document adopts its token")
+        # (failure kind, reason) as the runtime numbers them, the line the host writes, and
+        # whether the page is loaded again: the third end within a minute stops the reloading.
+        ends = [
+            ("1", "3", "the web process crashed; the page is loaded again", True),
+            ("1", "5", "the web process exceeded its memory limit; the page is loaded again", True),
+            ("1", "2", "the web process was terminated; the page is not loaded again, its process"
+                       " ended 3 times within 60 s", False),
+        ]
+        for number, (kind, reason, line, reloaded) in enumerate(ends, start=1):
+            self.command("process-failed", kind, reason)
+            self.wait_for(lambda l: l[0] in ("reload", "navigate-to-string")
+                          and self.count("reload", "navigate-to-string") == number, line)
+            self.assertIn(line, self.errors())
+            last = [l for l in self.lines() if l[0] in ("reload", "navigate-to-string")][-1]
+            self.assertEqual(last[0] == "reload", reloaded, line)
+        self.assertIn("The page stopped: the web process was terminated", last[1])
+        # Every load after a failure is a new document with a token of its own.
+        self.wait_for(lambda l: len(self.adopted_tokens()) == 4, "documents after the failures")
+        self.assertEqual(len(set(self.adopted_tokens())), 4)
+
+        # A process that is not the page's (the GPU's) leaves the page alone.
+        self.command("process-failed", "6", "3")
+        self.command("new-window", "https://example.com/")
+        self.wait_for(lambda l: l == ["done", "new-window"], "the commands after it")
+        self.assertEqual(self.count("reload", "navigate-to-string"), 3)
+
+    def count(self, *names):
+        return sum(1 for l in self.lines() if l[0] in names)
+
+
+if __name__ == "__main__":
+    unittest.main()
