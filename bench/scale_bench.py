@@ -120,9 +120,10 @@ def stream_figures(report, peak_kb):
     return {"mb_per_s": report["bytes"] / 1e6 / report["seconds"], "peak_kb": peak_kb}
 
 
-def host_stream(harness, server, line_source, slow=False):
-    """The test host's page reading the child through the library: MB/s and host VmHWM."""
-    page = f"stream.html?bytes={STREAM_BYTES}&line={STREAM_LINE}" + ("&slow" if slow else "")
+def host_stream(harness, server, line_source, way=""):
+    """The test host's page reading the child through the library (or `way`: "internals",
+    "slow"): MB/s and host VmHWM."""
+    page = f"stream.html?bytes={STREAM_BYTES}&line={STREAM_LINE}" + (f"&{way}" if way else "")
     context = harness.context_for(server, page)
     context["capabilities"] = stream_grants(line_source)
     with harness.temporary_folder() as data_home, harness.HostRun(context, data_home) as host:
@@ -150,7 +151,8 @@ def streams(harness, server, bare_webview):
     line_source = os.path.join(folder, "line_source")
     return {"host": host_stream(harness, server, line_source),
             "bare": bare_stream(server, os.path.join(folder, "bare_stream"), line_source),
-            "slow": host_stream(harness, server, line_source, slow=True)}
+            "internals": host_stream(harness, server, line_source, "internals"),
+            "slow": host_stream(harness, server, line_source, "slow")}
 
 
 def scale_round(harness, server, bare_webview):
@@ -214,6 +216,8 @@ def scale_report(rounds, line, median):
         return median(rounds, lambda r: r["streams"][kind][key])
 
     line("  through the library's shell Command", stream("host", "mb_per_s"), "MB/s",
+         "bare pipe to page by script", stream("bare", "mb_per_s"), 0.8)
+    line("  through the internals, without the library", stream("internals", "mb_per_s"), "MB/s",
          "bare pipe to page by script", stream("bare", "mb_per_s"), 0.8)
     line("  host peak memory (VmHWM)", stream("host", "peak_kb"), "KB", "bare program",
          stream("bare", "peak_kb"))

@@ -5,10 +5,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "base/json.h"
 #include "bridge/webview_handle.h"
 
 namespace shell::process::test_support {
@@ -51,10 +53,30 @@ class ThreadedWebview : public bridge::WebviewHandle {
   bool gone_ = false;
 };
 
+// The messages of a batch delivery script (Channel::send_json_batch): its list, the last
+// argument of the call; nothing for another script.
+inline std::optional<std::vector<std::string>> batch_messages(const std::string& script) {
+  const auto call = script.find("})(");
+  const auto list = script.find(", [", call);
+  const auto end = script.rfind("]);");
+  if (call == std::string::npos || list == std::string::npos || end == std::string::npos) {
+    return std::nullopt;
+  }
+  auto parsed = base::parse_json(std::string_view(script).substr(list + 2, end - list - 1));
+  if (!parsed || !parsed->is_array()) return std::nullopt;
+  std::vector<std::string> found;
+  for (const auto& each : *parsed) found.push_back(base::json_text(each));
+  return found;
+}
+
 // The messages of the scripts, in order, without the delivery around them.
 inline std::vector<std::string> messages(const std::vector<std::string>& scripts) {
   std::vector<std::string> found;
   for (const auto& script : scripts) {
+    if (auto batch = batch_messages(script)) {
+      found.insert(found.end(), batch->begin(), batch->end());
+      continue;
+    }
     const auto start = script.find("{ message: ");
     const auto end = script.rfind(", index: ");
     if (start != std::string::npos && end != std::string::npos) {

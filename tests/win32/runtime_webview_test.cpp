@@ -44,12 +44,14 @@ webhost::WindowAttributes window_named(std::string label) {
 }
 
 // Gives the window a client area of `width` by `height`.
+// Moved to the screen's corner as well: a window reaching past the screen's bottom is made
+// shorter by the system.
 void resize_client(HWND window, int width, int height) {
   RECT frame{0, 0, width, height};
   AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
                      static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)));
   SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+               SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 struct Box {
