@@ -3,6 +3,7 @@
 #include "platform/win32/dpi_awareness.h"
 #include "platform/win32/system_runtime_sources.h"
 #include "platform/win32/task_dialog.h"
+#include "platform/win32/win32_menu.h"
 #include "platform/win32/win32_window.h"
 #include "webhost/runtime_dialog.h"
 
@@ -87,6 +88,7 @@ int Win32WindowSystem::run(webhost::LoopHandler& handler) {
       break;
     }
     if (got == -1) break;
+    if (translate_menu_key(message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
