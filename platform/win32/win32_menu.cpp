@@ -1,7 +1,9 @@
 #include "platform/win32/win32_menu.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "base/windows_text.h"

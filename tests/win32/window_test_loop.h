@@ -61,9 +61,12 @@ inline int count(const std::vector<webhost::WindowEvent>& events, webhost::Windo
                                         [&](const auto& event) { return event.kind == kind; }));
 }
 
-// Runs steps on the loop one after another. A step runs once what the step before posted has
-// been handled: its messages, its tasks and the tasks those post in turn. The pending turn
-// keeps the steps alive; they go when the last has run or the loop ends.
+// Runs steps on the loop one after another. A step runs once what the step before set going
+// has been handled: its messages, its tasks, and what those post in turn. The loop runs every
+// queued task on the first task message it meets, so a task may run ahead of messages posted
+// before its own: the next step waits for several turns of posted tasks, one for each such
+// generation. The pending turn keeps the steps alive; they go when the last has run or the
+// loop ends.
 class Turns : public std::enable_shared_from_this<Turns> {
  public:
   static void run(webhost::WindowSystem& system, std::vector<std::function<void()>> steps) {
@@ -72,12 +75,18 @@ class Turns : public std::enable_shared_from_this<Turns> {
   }
 
  private:
+  static constexpr int kTurnsBetweenSteps = 8;
+
   Turns(webhost::WindowSystem& system, std::vector<std::function<void()>> steps)
       : system_(system), steps_(std::move(steps)) {}
   void next() {
     if (index_ >= steps_.size()) return;
     steps_[index_++]();
-    system_.post([self = shared_from_this()] { self->system_.post([self] { self->next(); }); });
+    wait(kTurnsBetweenSteps);
+  }
+  void wait(int turns) {
+    system_.post(
+        [self = shared_from_this(), turns] { turns > 1 ? self->wait(turns - 1) : self->next(); });
   }
 
   webhost::WindowSystem& system_;
