@@ -87,8 +87,7 @@ TEST(Win32MenuTest, MenuBarItemsActivateByCommandAndAccelerator) {
   HWND window = nullptr;
   HMENU file = nullptr;
   handler.ready = [&] {
-    Turns::run(*system,
-               {[&] {
+    Turns::run({[&] {
                   auto created = system->create_window(main_window(), {});
                   ASSERT_TRUE(created) << created.message();
                   (*created)->set_menu(model);
@@ -142,21 +141,21 @@ TEST(Win32MenuTest, TakingTheBarAwayUnbindsItsAccelerators) {
   webhost::Window* shown = nullptr;
   webhost::PhysicalSize with_bar, without_bar;
   handler.ready = [&] {
-    Turns::run(*system, {[&] {
-                           auto created = system->create_window(main_window(), {});
-                           ASSERT_TRUE(created);
-                           shown = *created;
-                           window = static_cast<Win32Window*>(shown)->hwnd();
-                           shown->set_menu(model);
-                           with_bar = shown->state().inner_size;
-                           shown->set_menu(nullptr);
-                           without_bar = shown->state().inner_size;
-                           post_key(window, VK_F5);
-                         },
-                         [&] {
-                           EXPECT_EQ(GetMenu(window), nullptr);
-                           shown->destroy();
-                         }});
+    Turns::run({[&] {
+                  auto created = system->create_window(main_window(), {});
+                  ASSERT_TRUE(created);
+                  shown = *created;
+                  window = static_cast<Win32Window*>(shown)->hwnd();
+                  shown->set_menu(model);
+                  with_bar = shown->state().inner_size;
+                  shown->set_menu(nullptr);
+                  without_bar = shown->state().inner_size;
+                  post_key(window, VK_F5);
+                },
+                [&] {
+                  EXPECT_EQ(GetMenu(window), nullptr);
+                  shown->destroy();
+                }});
   };
   EXPECT_EQ(system->run(handler), 0);
   EXPECT_TRUE(log.empty());
@@ -189,15 +188,14 @@ TEST(Win32MenuTest, PopupMenusPickTheItemTheKeysChoose) {
     model->entries = {item("&First", &log, "first"), item("&Second", &log, "second"), disabled};
     webhost::Window* shown = nullptr;
     handler.ready = [&] {
-      Turns::run(*system, {[&] {
-                             auto created = system->create_window(main_window(), {});
-                             ASSERT_TRUE(created);
-                             shown = *created;
-                             shown->popup_menu(model, webhost::PhysicalPosition{20, 20});
-                             PostMessageW(static_cast<Win32Window*>(shown)->hwnd(), c.message,
-                                          c.key, 1);
-                           },
-                           [&] { shown->destroy(); }});
+      Turns::run({[&] {
+                    auto created = system->create_window(main_window(), {});
+                    ASSERT_TRUE(created);
+                    shown = *created;
+                    shown->popup_menu(model, webhost::PhysicalPosition{20, 20});
+                    PostMessageW(static_cast<Win32Window*>(shown)->hwnd(), c.message, c.key, 1);
+                  },
+                  [&] { shown->destroy(); }});
     };
     EXPECT_EQ(system->run(handler), 0);
     EXPECT_EQ(log, c.picked) << c.why;
@@ -230,31 +228,31 @@ TEST(Win32MenuTest, PredefinedItemsActOnTheWindow) {
     return text;
   };
   handler.ready = [&] {
-    Turns::run(*system, {[&] {
-                           auto created = system->create_window(main_window(), {});
-                           ASSERT_TRUE(created);
-                           (*created)->set_menu(model);
-                           window = static_cast<Win32Window*>(*created)->hwnd();
-                           edit_menu = GetSubMenu(GetMenu(window), 0);
-                           edit = CreateWindowExW(0, L"EDIT", L"Zürich", WS_CHILD | WS_VISIBLE, 0,
-                                                  0, 200, 24, window, nullptr, nullptr, nullptr);
-                           SetFocus(edit);
-                           choose(0);
-                           choose(1);
-                         },
-                         [&] {
-                           after_cut = text_of();
-                           choose(2);
-                         },
-                         [&] {
-                           after_paste = text_of();
-                           choose(3);
-                         },
-                         [&] {
-                           minimized = IsIconic(window);
-                           choose(4);
-                         },
-                         [&] { DestroyWindow(window); }});
+    Turns::run({[&] {
+                  auto created = system->create_window(main_window(), {});
+                  ASSERT_TRUE(created);
+                  (*created)->set_menu(model);
+                  window = static_cast<Win32Window*>(*created)->hwnd();
+                  edit_menu = GetSubMenu(GetMenu(window), 0);
+                  edit = CreateWindowExW(0, L"EDIT", L"Zürich", WS_CHILD | WS_VISIBLE, 0, 0, 200,
+                                         24, window, nullptr, nullptr, nullptr);
+                  SetFocus(edit);
+                  choose(0);
+                  choose(1);
+                },
+                [&] {
+                  after_cut = text_of();
+                  choose(2);
+                },
+                [&] {
+                  after_paste = text_of();
+                  choose(3);
+                },
+                [&] {
+                  minimized = IsIconic(window);
+                  choose(4);
+                },
+                [&] { DestroyWindow(window); }});
   };
   EXPECT_EQ(system->run(handler), 0);
   EXPECT_EQ(after_cut, L"");
@@ -276,7 +274,7 @@ TEST(Win32MenuTest, AboutShowsAMessageBox) {
   model->entries = {submenu("&Help", {about})};
   bool found = false;
   handler.ready = [&] {
-    Turns::run(*system, {[&] {
+    Turns::run({[&] {
       auto created = system->create_window(main_window(), {});
       ASSERT_TRUE(created);
       (*created)->set_menu(model);

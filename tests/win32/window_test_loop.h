@@ -62,36 +62,56 @@ inline int count(const std::vector<webhost::WindowEvent>& events, webhost::Windo
 }
 
 // Runs steps on the loop one after another. A step runs once what the step before set going
-// has been handled: its messages, its tasks, and what those post in turn. The loop runs every
-// queued task on the first task message it meets, so a task may run ahead of messages posted
-// before its own: the next step waits for several turns of posted tasks, one for each such
-// generation. The pending turn keeps the steps alive; they go when the last has run or the
-// loop ends.
-class Turns : public std::enable_shared_from_this<Turns> {
+// has been handled: its messages, its tasks, and what those post in turn, a few generations
+// deep. Each wait is a message posted to a message-only window of its own, which the loop
+// handles after everything posted before it (a task runs at the latest with its own message).
+// The steps free themselves after the last one has run.
+class Turns {
  public:
-  static void run(webhost::WindowSystem& system, std::vector<std::function<void()>> steps) {
-    auto turns = std::shared_ptr<Turns>(new Turns(system, std::move(steps)));
-    system.post([turns] { turns->next(); });
+  static void run(std::vector<std::function<void()>> steps) {
+    (new Turns(std::move(steps)))->wait(1);
   }
 
  private:
-  static constexpr int kTurnsBetweenSteps = 8;
+  static constexpr UINT kTurnMessage = WM_APP + 7;
+  static constexpr int kTurnsBetweenSteps = 4;
+  static constexpr wchar_t kClass[] = L"VelmoraTestTurns";
 
-  Turns(webhost::WindowSystem& system, std::vector<std::function<void()>> steps)
-      : system_(system), steps_(std::move(steps)) {}
-  void next() {
-    if (index_ >= steps_.size()) return;
+  explicit Turns(std::vector<std::function<void()>> steps) : steps_(std::move(steps)) {
+    WNDCLASSEXW window_class{};
+    window_class.cbSize = sizeof(window_class);
+    window_class.lpfnWndProc = &Turns::window_proc;
+    window_class.hInstance = GetModuleHandleW(nullptr);
+    window_class.lpszClassName = kClass;
+    RegisterClassExW(&window_class);
+    window_ = CreateWindowExW(0, kClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                              GetModuleHandleW(nullptr), nullptr);
+    SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  }
+  ~Turns() { DestroyWindow(window_); }
+  Turns(const Turns&) = delete;
+  Turns& operator=(const Turns&) = delete;
+
+  static LRESULT CALLBACK window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    auto* self = reinterpret_cast<Turns*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (message != kTurnMessage || !self) return DefWindowProcW(hwnd, message, wparam, lparam);
+    self->turn(static_cast<int>(wparam));
+    return 0;
+  }
+  void wait(int turns) { PostMessageW(window_, kTurnMessage, static_cast<WPARAM>(turns), 0); }
+  void turn(int left) {
+    if (left > 1) return wait(left - 1);
+    if (index_ >= steps_.size()) {
+      delete this;
+      return;
+    }
     steps_[index_++]();
     wait(kTurnsBetweenSteps);
   }
-  void wait(int turns) {
-    system_.post(
-        [self = shared_from_this(), turns] { turns > 1 ? self->wait(turns - 1) : self->next(); });
-  }
 
-  webhost::WindowSystem& system_;
   std::vector<std::function<void()>> steps_;
   std::size_t index_ = 0;
+  HWND window_ = nullptr;
 };
 
 }  // namespace platform::win32::window_tests
