@@ -216,6 +216,7 @@ base::Status Win32Window::show(const webhost::WindowChange& change) {
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
   if (change.icon) apply_icon(*change.icon);
+  changes_.show_styles(change);
   apply_geometry(change);
   apply_show_states(change);
   if (change.center) center();

@@ -201,6 +201,11 @@ WindowChanges::~WindowChanges() {
   if (com_started_) CoUninitialize();
 }
 
+void WindowChanges::show_styles(const webhost::WindowChange& change) {
+  if (change.skip_taskbar) set_ex_style(window_, WS_EX_TOOLWINDOW, *change.skip_taskbar);
+  if (change.ignore_cursor_events) show_pass_through(*change.ignore_cursor_events);
+}
+
 void WindowChanges::show(const webhost::WindowChange& change,
                          const webhost::WindowState& recorded) {
   if (change.fullscreen) show_fullscreen(*change.fullscreen);
@@ -216,7 +221,6 @@ void WindowChanges::show(const webhost::WindowChange& change,
       SetWindowDisplayAffinity(window_, WDA_MONITOR);
     }
   }
-  if (change.ignore_cursor_events) show_pass_through(*change.ignore_cursor_events);
   show_cursor(change, recorded);
   show_requests(change);
 }
@@ -243,7 +247,7 @@ void WindowChanges::show_fullscreen(bool on) {
 }
 
 // Staying below the others: moved to the bottom now, and kept there when the system would
-// raise the window (WM_WINDOWPOSCHANGING).
+// raise the window (WM_WINDOWPOSCHANGING) or has raised it (WM_WINDOWPOSCHANGED).
 void WindowChanges::show_stacking(const webhost::WindowChange& change) {
   if (!change.always_on_bottom) return;
   bottom_ = *change.always_on_bottom;
@@ -252,11 +256,10 @@ void WindowChanges::show_stacking(const webhost::WindowChange& change) {
   }
 }
 
-// The taskbar button: a tool window has none; the shell is told at once, as it looks at the
-// style only when a window shows.
+// The taskbar button: a tool window (show_styles) has none; the shell is told at once, as it
+// looks at the style only when a window shows.
 void WindowChanges::show_taskbar(const webhost::WindowChange& change) {
   if (change.skip_taskbar) {
-    set_ex_style(window_, WS_EX_TOOLWINDOW, *change.skip_taskbar);
     if (ITaskbarList3* list = taskbar()) {
       *change.skip_taskbar ? list->DeleteTab(window_) : list->AddTab(window_);
     }
@@ -416,6 +419,13 @@ bool WindowChanges::handle(UINT message, WPARAM, LPARAM lparam, LRESULT& result)
         auto* position = reinterpret_cast<WINDOWPOS*>(lparam);
         position->hwndInsertAfter = HWND_BOTTOM;
         position->flags &= ~static_cast<UINT>(SWP_NOZORDER);
+      }
+      return false;
+    case WM_WINDOWPOSCHANGED:
+      // The system may restack the window without asking it first (activation, the display's
+      // own stacking): it goes back to the bottom.
+      if (bottom_ && GetWindow(window_, GW_HWNDLAST) != window_) {
+        SetWindowPos(window_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
       }
       return false;
     case WM_MOVE:

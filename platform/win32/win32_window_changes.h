@@ -43,8 +43,12 @@ class WindowChanges {
   WindowChanges(const WindowChanges&) = delete;
   WindowChanges& operator=(const WindowChanges&) = delete;
 
-  // Shows what `change` sets of the members handled here. `recorded` is the window's record
-  // with the change already in it. Full screen expects the frame's style to be set already.
+  // Shows the extended styles `change` sets (a tool window, mouse pass-through), which change
+  // the frame around the client area: before the window's geometry is set.
+  void show_styles(const webhost::WindowChange& change);
+  // Shows the rest of what `change` sets of the members handled here. `recorded` is the
+  // window's record with the change already in it. Full screen expects the frame's style to be
+  // set already.
   void show(const webhost::WindowChange& change, const webhost::WindowState& recorded);
   // Overwrites the members the system shows: full screen, the taskbar button, protection,
   // pass-through, the cursor confinement and the theme.
