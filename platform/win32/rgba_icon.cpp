@@ -4,10 +4,7 @@
 
 namespace platform::win32 {
 
-namespace {
-
-// A top-down 32-bit colour bitmap with straight (not premultiplied) alpha, as icons take it.
-HBITMAP colour_bitmap(const webhost::RgbaImage& image) {
+HBITMAP rgba_bitmap(const webhost::RgbaImage& image, Alpha alpha) {
   BITMAPV5HEADER header{};
   header.bV5Size = sizeof(header);
   header.bV5Width = static_cast<LONG>(image.width);
@@ -26,20 +23,22 @@ HBITMAP colour_bitmap(const webhost::RgbaImage& image) {
   ReleaseDC(nullptr, screen);
   if (!bitmap) return nullptr;
   auto* out = static_cast<std::uint8_t*>(bits);
+  const auto scaled = [&](std::uint8_t colour, std::uint8_t opacity) {
+    return alpha == Alpha::Straight ? colour : static_cast<std::uint8_t>(colour * opacity / 255);
+  };
   for (size_t i = 0; i < image.rgba.size(); i += 4) {
-    out[i] = image.rgba[i + 2];
-    out[i + 1] = image.rgba[i + 1];
-    out[i + 2] = image.rgba[i];
-    out[i + 3] = image.rgba[i + 3];
+    const std::uint8_t opacity = image.rgba[i + 3];
+    out[i] = scaled(image.rgba[i + 2], opacity);
+    out[i + 1] = scaled(image.rgba[i + 1], opacity);
+    out[i + 2] = scaled(image.rgba[i], opacity);
+    out[i + 3] = opacity;
   }
   return bitmap;
 }
 
-}  // namespace
-
 HICON icon_from_rgba(const webhost::RgbaImage& image) {
   if (!image.valid()) return nullptr;
-  HBITMAP colour = colour_bitmap(image);
+  HBITMAP colour = rgba_bitmap(image, Alpha::Straight);
   if (!colour) return nullptr;
   // The mask is unused where the colour bitmap has alpha, but the system wants one.
   HBITMAP mask =

@@ -44,6 +44,7 @@ Win32Window::Win32Window(Win32WindowSystem& system, const webhost::WindowAttribu
 Win32Window::~Win32Window() {
   if (hwnd_) {
     SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+    menus_.detach();
     DestroyWindow(hwnd_);
   }
   if (icon_) DestroyIcon(icon_);
@@ -51,6 +52,7 @@ Win32Window::~Win32Window() {
 
 DWORD Win32Window::style() const {
   const auto& settings = recorded();
+  if (settings.fullscreen) return WS_POPUP | WS_CLIPCHILDREN;
   DWORD style = WS_CLIPCHILDREN;
   style |= settings.decorated ? WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU : WS_POPUP;
   style = with_bit(style, WS_THICKFRAME, settings.resizable);
@@ -81,7 +83,12 @@ base::Status Win32Window::create(HWND owner, const webhost::RgbaImage& icon) {
   apply_icon(icon);
   webhost::WindowChange settings;
   settings.closable = a.closable;
+  settings.theme = a.theme;
   if (a.always_on_top) settings.always_on_top = true;
+  if (a.always_on_bottom) settings.always_on_bottom = true;
+  if (a.content_protected) settings.content_protected = true;
+  if (a.fullscreen) settings.fullscreen = true;
+  if (a.window_effects) settings.effects = a.window_effects;
   if (auto applied = apply(settings); !applied) return applied;
   if (a.visible) {
     ShowWindow(hwnd_, a.maximized ? SW_SHOWMAXIMIZED : a.focus ? SW_SHOW : SW_SHOWNOACTIVATE);
@@ -109,13 +116,22 @@ LRESULT CALLBACK Win32Window::window_proc(HWND hwnd, UINT message, WPARAM wparam
 }
 
 LRESULT Win32Window::handle(UINT message, WPARAM wparam, LPARAM lparam) {
+  if (LRESULT result = 0; changes_.handle(message, wparam, lparam, result)) return result;
   switch (message) {
     case WM_CLOSE:
       on_close_request();
       return 0;
     case WM_DESTROY:
+      menus_.detach();
       report_destroyed();
       return 0;
+    case WM_COMMAND:
+      // A menu item or an accelerator (not a control's notification).
+      if (lparam == 0 && menus_.command(LOWORD(wparam))) return 0;
+      return DefWindowProcW(hwnd_, message, wparam, lparam);
+    case WM_SETTINGCHANGE:
+      if (changes_.theme_changed(lparam)) report(webhost::WindowEvent::Kind::ThemeChanged);
+      return DefWindowProcW(hwnd_, message, wparam, lparam);
     case WM_SIZE:
       for (const auto& webview : webviews()) webview->fit_to_parent();
       if (wparam != SIZE_MINIMIZED) report(webhost::WindowEvent::Kind::Resized);
@@ -154,6 +170,7 @@ webhost::WindowEvent Win32Window::event(webhost::WindowEvent::Kind kind) const {
   event.x = now.outer_position.x;
   event.y = now.outer_position.y;
   event.scale_factor = now.scale_factor;
+  event.dark = now.theme == webhost::Theme::Dark;
   return event;
 }
 
@@ -182,11 +199,13 @@ void Win32Window::read_back(webhost::WindowState& state) const {
   state.visible = IsWindowVisible(hwnd_);
   state.enabled = IsWindowEnabled(hwnd_);
   state.focused = GetForegroundWindow() == hwnd_;
+  changes_.read_back(state);
 }
 
 base::Status Win32Window::show(const webhost::WindowChange& change) {
   if (change.title) SetWindowTextW(hwnd_, base::wide_text(*change.title).c_str());
-  if (change.decorated || change.resizable || change.maximizable || change.minimizable) {
+  if (change.decorated || change.resizable || change.maximizable || change.minimizable ||
+      change.fullscreen) {
     apply_style();
   }
   if (change.closable) {
@@ -198,6 +217,7 @@ base::Status Win32Window::show(const webhost::WindowChange& change) {
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
   if (change.icon) apply_icon(*change.icon);
+  changes_.show_styles(change);
   apply_geometry(change);
   apply_show_states(change);
   if (change.center) center();
@@ -205,6 +225,7 @@ base::Status Win32Window::show(const webhost::WindowChange& change) {
     SetForegroundWindow(hwnd_);
     SetFocus(hwnd_);
   }
+  changes_.show(change, recorded());
   return {};
 }
 
@@ -220,8 +241,7 @@ void Win32Window::apply_geometry(const webhost::WindowChange& change) {
   if (change.inner_size) {
     RECT frame{0, 0, static_cast<LONG>(change.inner_size->width),
                static_cast<LONG>(change.inner_size->height)};
-    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)));
+    frame_for_client(frame);
     SetWindowPos(hwnd_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
@@ -247,11 +267,16 @@ void Win32Window::apply_icon(const webhost::RgbaImage& image) {
   icon_ = icon;
 }
 
+// Grows a client rectangle by the frame around it: the window's borders and its menu bar.
+void Win32Window::frame_for_client(RECT& frame) const {
+  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE)),
+                     menus_.has_bar(), static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)));
+}
+
 // The size limits are kept for the client area; the system asks for the frame's.
 void Win32Window::limit_size(MINMAXINFO& limits) const {
   RECT frame{0, 0, 0, 0};
-  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE)), FALSE,
-                     static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)));
+  frame_for_client(frame);
   const LONG extra_width = frame.right - frame.left;
   const LONG extra_height = frame.bottom - frame.top;
   const auto& c = recorded().constraints;

@@ -1,6 +1,8 @@
 #pragma once
-// One top-level window of the Win32 window system. Geometry, title and the show states are
-// read back from the system; the settings Win32 has no place for stay in the window's record.
+// One top-level window of the Win32 window system. Geometry, title, the show states and the
+// changes of win32_window_changes.h are read back from the system; the settings Win32 has no
+// place for stay in the window's record. Its menu bar and pop-ups are native menus
+// (win32_menu.h).
 
 #include <windows.h>
 
@@ -10,6 +12,8 @@
 
 #include "platform/win32/webview_host.h"
 #include "platform/win32/win32_desktop.h"
+#include "platform/win32/win32_menu.h"
+#include "platform/win32/win32_window_changes.h"
 #include "webhost/window_lifecycle.h"
 
 namespace platform::win32 {
@@ -27,6 +31,7 @@ class Win32Window final : public webhost::LifecycleWindow<HostedWebview> {
   // unless it starts hidden.
   base::Status create(HWND owner, const webhost::RgbaImage& icon);
   HWND hwnd() const { return hwnd_; }
+  Win32WindowSystem& system() const { return system_; }
 
   // The close request arrives through the message queue (WM_CLOSE).
   void request_close() override;
@@ -34,6 +39,10 @@ class Win32Window final : public webhost::LifecycleWindow<HostedWebview> {
   base::Result<webhost::Webview*> create_webview(
       const webhost::WindowAttributes& attributes, webhost::WebviewSpec spec,
       std::optional<webhost::WebviewBounds> bounds) override;
+  // Native menus (win32_window_menus.cpp).
+  void set_menu(std::shared_ptr<const webhost::MenuModel> menu) override;
+  void popup_menu(std::shared_ptr<const webhost::MenuModel> menu,
+                  std::optional<webhost::PhysicalPosition> at) override;
 
  private:
   // Title, geometry, scale and the show states are read back from the system.
@@ -53,12 +62,16 @@ class Win32Window final : public webhost::LifecycleWindow<HostedWebview> {
   void apply_icon(const webhost::RgbaImage& image);
   void limit_size(MINMAXINFO& limits) const;
   void center();
+  void activate_entry(const webhost::MenuEntry& entry);
+  void frame_for_client(RECT& frame) const;
 
   Win32WindowSystem& system_;
   webhost::WindowAttributes attributes_;
   HWND hwnd_ = nullptr;
   Win32Desktop desktop_{hwnd_};
   HICON icon_ = nullptr;
+  WindowChanges changes_{hwnd_};
+  WindowMenus menus_{hwnd_, [this](const webhost::MenuEntry& entry) { activate_entry(entry); }};
 };
 
 }  // namespace platform::win32

@@ -4,6 +4,7 @@
 #include "platform/win32/runtime_webview_host.h"
 #include "platform/win32/system_runtime_sources.h"
 #include "platform/win32/task_dialog.h"
+#include "platform/win32/win32_menu.h"
 #include "platform/win32/win32_window.h"
 #include "webhost/runtime_dialog.h"
 
@@ -92,6 +93,7 @@ int Win32WindowSystem::run(webhost::LoopHandler& handler) {
       break;
     }
     if (got == -1) break;
+    if (translate_menu_key(message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/accelerator_key_tokens.h"
 #include "webhost/accelerator.h"
 
 namespace platform::gtk {
@@ -29,87 +30,7 @@ TEST(GtkMenus, MnemonicMarksBecomeUnderscores) {
 // Every key the accelerator grammar accepts can be bound: a key without a key value would
 // show in the label but never fire.
 TEST(GtkMenus, EveryAcceleratorKeyHasAKeyValue) {
-  std::vector<std::string> tokens = {
-      "`",
-      "\\",
-      "[",
-      "]",
-      ",",
-      "=",
-      "-",
-      ".",
-      "'",
-      ";",
-      "/",
-      "BACKQUOTE",
-      "BACKSLASH",
-      "BRACKETLEFT",
-      "BRACKETRIGHT",
-      "COMMA",
-      "EQUAL",
-      "MINUS",
-      "PERIOD",
-      "QUOTE",
-      "SEMICOLON",
-      "SLASH",
-      "BACKSPACE",
-      "CAPSLOCK",
-      "ENTER",
-      "SPACE",
-      "TAB",
-      "DELETE",
-      "END",
-      "HOME",
-      "INSERT",
-      "PAGEDOWN",
-      "PAGEUP",
-      "ESC",
-      "ESCAPE",
-      "UP",
-      "DOWN",
-      "LEFT",
-      "RIGHT",
-      "ARROWUP",
-      "ARROWDOWN",
-      "ARROWLEFT",
-      "ARROWRIGHT",
-      "NUMLOCK",
-      "SCROLLLOCK",
-      "PRINTSCREEN",
-      "NUMADD",
-      "NUMPLUS",
-      "NUMPADADD",
-      "NUMPADPLUS",
-      "NUMDECIMAL",
-      "NUMPADDECIMAL",
-      "NUMDIVIDE",
-      "NUMPADDIVIDE",
-      "NUMENTER",
-      "NUMPADENTER",
-      "NUMEQUAL",
-      "NUMPADEQUAL",
-      "NUMMULTIPLY",
-      "NUMPADMULTIPLY",
-      "NUMSUBTRACT",
-      "NUMPADSUBTRACT",
-      "VOLUMEUP",
-      "VOLUMEDOWN",
-      "VOLUMEMUTE",
-      "AUDIOVOLUMEUP",
-      "AUDIOVOLUMEDOWN",
-      "AUDIOVOLUMEMUTE",
-  };
-  for (char c = 'A'; c <= 'Z'; ++c) {
-    tokens.push_back(std::string(1, c));
-    tokens.push_back(std::string("KEY") + c);
-  }
-  for (int n = 0; n <= 9; ++n) {
-    for (const char* prefix : {"", "DIGIT", "NUM", "NUMPAD"}) {
-      tokens.push_back(prefix + std::to_string(n));
-    }
-  }
-  for (int n = 1; n <= 24; ++n) tokens.push_back("F" + std::to_string(n));
-  for (const auto& token : tokens) {
+  for (const auto& token : testsupport::accelerator_key_tokens()) {
     auto accelerator = webhost::parse_accelerator("Ctrl+" + token);
     ASSERT_TRUE(accelerator.ok()) << token << ": " << accelerator.message();
     EXPECT_NE(keyval_of(accelerator->code), 0u) << token << " (" << accelerator->code << ")";

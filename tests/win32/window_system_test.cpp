@@ -10,55 +10,16 @@
 
 #include "base/windows_text.h"
 #include "platform/win32/win32_window.h"
+#include "tests/win32/window_test_loop.h"
 #include "webhost/runtime_dialog.h"
 
 namespace platform::win32 {
 namespace {
 
-struct NoRuntime final : webhost::RuntimeSources {
-  std::optional<std::string> environment(std::string_view) const override { return {}; }
-  std::optional<std::string> registry_value(webhost::RegistryRoot, std::string_view,
-                                            std::string_view) const override {
-    return {};
-  }
-  bool file_exists(std::string_view) const override { return false; }
-};
-
-// Runs `on_ready` when the loop starts and records the events; the loop ends with the last
-// window as the application's does.
-struct Handler final : webhost::LoopHandler {
-  std::function<void()> ready;
-  std::vector<webhost::WindowEvent::Kind> events;
-  bool keep_open = false;
-  bool exited = false;
-  void on_ready() override { ready(); }
-  bool on_window_event(const webhost::WindowEvent& event) override {
-    events.push_back(event.kind);
-    return event.kind == webhost::WindowEvent::Kind::CloseRequested && keep_open;
-  }
-  void on_exit() override { exited = true; }
-};
-
-std::unique_ptr<Win32WindowSystem> open_system() {
-  auto system = Win32WindowSystem::open_with({std::make_shared<NoRuntime>(), nullptr});
-  EXPECT_TRUE(system) << system.message();
-  return std::move(*system);
-}
-
-webhost::WindowAttributes main_window() {
-  webhost::WindowAttributes attributes;
-  attributes.title = "Velmora";
-  attributes.width = 640;
-  attributes.height = 480;
-  attributes.min_width = 400;
-  attributes.min_height = 300;
-  attributes.center = true;
-  return attributes;
-}
-
-int count(const std::vector<webhost::WindowEvent::Kind>& events, webhost::WindowEvent::Kind kind) {
-  return static_cast<int>(std::count(events.begin(), events.end(), kind));
-}
+using window_tests::count;
+using window_tests::Handler;
+using window_tests::main_window;
+using window_tests::open_system;
 
 TEST(Win32WindowSystemTest, CreatesTheWindowFromItsAttributes) {
   auto system = open_system();
