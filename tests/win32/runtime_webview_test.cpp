@@ -116,7 +116,7 @@ TEST(RuntimeWebviewTest, PlacementFollowsTheWindowAndMovesWithTheWebview) {
     (void)webview.apply(auto_resize);
     resize_client(main->hwnd(), 500, 400);
     seen.push_back(box_of(webview));  // keeps its ratios to the client area
-    resize_client(other->hwnd(), 1000, 800);
+    resize_client(other->hwnd(), 800, 600);
     if (auto moved = other->adopt_webview(*main, "page"); !moved) failure = moved.message();
     seen.push_back(box_of(webview));  // in the other window, with the same ratios
     webhost::WebviewChange background;
@@ -132,7 +132,7 @@ TEST(RuntimeWebviewTest, PlacementFollowsTheWindowAndMovesWithTheWebview) {
   ASSERT_EQ(failure, "");
   const std::vector<Box> expected = {
       {{0, 0}, {400, 300}},   {{0, 0}, {500, 400}},   {{10, 20}, {100, 50}},
-      {{20, 40}, {200, 100}}, {{40, 80}, {400, 200}},
+      {{20, 40}, {200, 100}}, {{32, 60}, {320, 150}},
   };
   EXPECT_EQ(seen, expected);
   std::ifstream calls(log);
