@@ -156,25 +156,20 @@ void GtkWebview::set_auto_resize(bool on) {
   GtkAllocation area{};
   gtk_widget_get_allocation(widget, &area);
   const GdkRectangle box = bounds_.value_or(area);
-  const auto ratio = [](int part, int whole) {
-    return static_cast<float>(part) / static_cast<float>(whole);
-  };
-  auto_resize_ = Ratios{ratio(box.x, width), ratio(box.y, height), ratio(box.width, width),
-                        ratio(box.height, height)};
+  auto_resize_ =
+      webhost::bounds_ratios({static_cast<double>(box.x), static_cast<double>(box.y),
+                              static_cast<double>(box.width), static_cast<double>(box.height)},
+                             width, height);
 }
 
 void GtkWebview::follow_client_area(int width, int height) {
   if (!auto_resize_ || !view_ || !bounds_) return;
-  const double scale = gtk_widget_get_scale_factor(GTK_WIDGET(view_.get()));
-  // The ratio of a client-area side, in physical pixels.
-  const auto physical = [scale](float ratio, int side) {
-    return static_cast<double>(ratio) * static_cast<double>(side) * scale;
-  };
+  // In physical pixels, as bounds are given.
+  const webhost::PixelBox box = webhost::bounds_from_ratios(
+      *auto_resize_, width, height, gtk_widget_get_scale_factor(GTK_WIDGET(view_.get())));
   webhost::WebviewBounds bounds;
-  bounds.position = {static_cast<int32_t>(std::lround(physical(auto_resize_->x, width))),
-                     static_cast<int32_t>(std::lround(physical(auto_resize_->y, height)))};
-  bounds.size = {static_cast<uint32_t>(std::lround(physical(auto_resize_->width, width))),
-                 static_cast<uint32_t>(std::lround(physical(auto_resize_->height, height)))};
+  bounds.position = {static_cast<int32_t>(box.x), static_cast<int32_t>(box.y)};
+  bounds.size = {static_cast<uint32_t>(box.width), static_cast<uint32_t>(box.height)};
   place(bounds);
 }
 

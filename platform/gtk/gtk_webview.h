@@ -14,6 +14,7 @@
 
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/gtk_scheme_request.h"
+#include "webhost/bounds_ratios.h"
 #include "webhost/web_process_ends.h"
 #include "webhost/webview.h"
 #include "webhost/window_attributes.h"
@@ -87,10 +88,7 @@ class GtkWebview final : public webhost::Webview {
   // Where the view sits, in logical pixels of the client area; empty while it fills it.
   std::optional<GdkRectangle> bounds_;
   // Bounds as fractions of the client area, kept while auto-resize is on.
-  struct Ratios {
-    float x, y, width, height;
-  };
-  std::optional<Ratios> auto_resize_;
+  std::optional<webhost::BoundsBox> auto_resize_;
   // When the web process under the page ended lately, to stop reloading a page that ends it.
   webhost::WebProcessEnds process_ends_;
 };

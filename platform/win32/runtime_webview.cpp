@@ -373,13 +373,9 @@ void RuntimeWebview::fit_to_parent() {
     return;
   }
   if (!auto_resize_) return;
-  const auto part = [](double ratio, LONG side) {
-    return static_cast<LONG>(std::lround(ratio * static_cast<double>(side)));
-  };
-  const LONG left = part(auto_resize_->x, area.right);
-  const LONG top = part(auto_resize_->y, area.bottom);
-  place({left, top, left + part(auto_resize_->width, area.right),
-         top + part(auto_resize_->height, area.bottom)});
+  const webhost::PixelBox box = webhost::bounds_from_ratios(*auto_resize_, area.right, area.bottom);
+  place({static_cast<LONG>(box.x), static_cast<LONG>(box.y), static_cast<LONG>(box.x + box.width),
+         static_cast<LONG>(box.y + box.height)});
 }
 
 void RuntimeWebview::place(const RECT& bounds) {
@@ -397,12 +393,10 @@ void RuntimeWebview::set_auto_resize(bool on) {
   const RECT box = bounds_.value_or(RECT{now.position.x, now.position.y,
                                          now.position.x + static_cast<LONG>(now.size.width),
                                          now.position.y + static_cast<LONG>(now.size.height)});
-  const auto ratio = [](LONG part, LONG whole) {
-    return static_cast<double>(part) / static_cast<double>(std::max<LONG>(1, whole));
-  };
-  auto_resize_ =
-      Ratios{ratio(box.left, area.right), ratio(box.top, area.bottom),
-             ratio(box.right - box.left, area.right), ratio(box.bottom - box.top, area.bottom)};
+  auto_resize_ = webhost::bounds_ratios(
+      {static_cast<double>(box.left), static_cast<double>(box.top),
+       static_cast<double>(box.right - box.left), static_cast<double>(box.bottom - box.top)},
+      area.right, area.bottom);
 }
 
 void RuntimeWebview::move_to(HWND parent) {

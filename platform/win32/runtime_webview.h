@@ -14,6 +14,7 @@
 #include "platform/win32/runtime_drop_target.h"
 #include "platform/win32/runtime_scheme_requests.h"
 #include "platform/win32/webview_host.h"
+#include "webhost/bounds_ratios.h"
 #include "webhost/web_process_ends.h"
 
 namespace platform::win32 {
@@ -88,10 +89,7 @@ class RuntimeWebview final : public HostedWebview {
   // Where the container sits in the parent's client area; empty while it fills it.
   std::optional<RECT> bounds_;
   // Bounds as fractions of the parent's client area, kept while auto-resize is on.
-  struct Ratios {
-    double x, y, width, height;
-  };
-  std::optional<Ratios> auto_resize_;
+  std::optional<webhost::BoundsBox> auto_resize_;
   // When the web process under the page ended lately, to stop reloading a page that ends it.
   webhost::WebProcessEnds process_ends_;
 };
