@@ -19,6 +19,7 @@
 #include "bridge/protocol_names.h"
 #include "platform/gtk/post_message_scripts.h"
 #include "shell/open/link_interception.h"
+#include "tests/support/recording_webview.h"
 #include "webhost/platform_profile.h"
 
 namespace {
@@ -91,25 +92,10 @@ base::Json document_binding_json() {
   return binding;
 }
 
-// Keeps the scripts a channel sends instead of evaluating them.
-class CapturingWebview : public bridge::WebviewHandle {
- public:
-  const std::string& label() const override { return label_; }
-  std::string window_label() const override { return label_; }
-  base::Status evaluate_script(std::string script) override {
-    scripts.push_back(std::move(script));
-    return {};
-  }
-  std::vector<std::string> scripts;
-
- private:
-  std::string label_ = "main";
-};
-
 // One batch of four messages on page channel 7, the second too large for a script (it is
 // parked and fetched); `script` is what the host evaluates for it.
 base::Json channel_batch_json() {
-  auto webview = std::make_shared<CapturingWebview>();
+  auto webview = std::make_shared<support::RecordingWebview>("main");
   auto channel = bridge::Channel::page(7, webview, std::make_shared<bridge::ChannelDataQueue>());
   const std::string large = "\"" + std::string(bridge::kMaxScriptJsonBytes, 'x') + "\"";
   (void)channel->send_json_batch({R"("m0")", large, R"("m2")", R"({"m":3})"});
