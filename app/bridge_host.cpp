@@ -127,6 +127,16 @@ std::optional<base::Url> WebviewSlot::document_address() const {
   return address_;
 }
 
+const SenderAddress& WebviewSlot::sender_address(const std::string& address) {
+  if (last_sender_ && last_sender_->text == address) return *last_sender_;
+  SenderAddress read{.text = address, .url = std::nullopt};
+  if (auto url = base::parse_url(address)) {
+    read.direct_origin = bridge::direct_call_origin(*url);
+    read.url = std::move(url).value();
+  }
+  return last_sender_.emplace(std::move(read));
+}
+
 std::shared_ptr<bridge::WebviewHandle> WebviewSlot::current_document() {
   return std::make_shared<DocumentHandle>(shared_from_this(), document_.load());
 }
@@ -296,14 +306,15 @@ std::optional<BridgeHost::MessageCall> BridgeHost::read_message(
     const std::shared_ptr<WebviewSlot>& slot, const std::string& message,
     const std::string& sender_url) const {
   if (!slot->alive()) return std::nullopt;
-  auto sender = base::parse_url(sender_url);
-  if (!sender) return std::nullopt;  // the web view always reports a parsable address
-  auto parsed = bridge::parse_post_message(message, *sender, context_.config.build.max_body_bytes);
+  const SenderAddress& sender = slot->sender_address(sender_url);
+  if (!sender.url) return std::nullopt;  // the web view always reports a parsable address
+  auto parsed =
+      bridge::parse_post_message(message, *sender.url, context_.config.build.max_body_bytes);
   if (!parsed) {
     (void)slot->evaluate_script(bridge::console_error_script(parsed.message()));
     return std::nullopt;
   }
-  return MessageCall{std::move(sender).value(), std::move(parsed).value()};
+  return MessageCall{sender, std::move(parsed).value()};
 }
 
 // Read with the post-message rules and dispatched like any call. The caller is named as the
@@ -318,13 +329,13 @@ void BridgeHost::on_direct_call(const std::shared_ptr<WebviewSlot>& slot,
   const bridge::Caller caller = caller_for(slot);
   const DeliverDirect deliver{caller.webview, queue_, std::move(reply)};
   if (!call.custom_protocol_blocked) {
-    auto origin = bridge::direct_call_origin(read->sender);
+    const auto& origin = read->sender.direct_origin;
     if (!origin) {
       deliver.send(
           bridge::direct_reply(call.record.error, base::json_text(base::Json(origin.message()))));
       return;
     }
-    call.record.page_url = std::move(origin).value();
+    call.record.page_url = origin.value();
   }
   const bridge::DirectReplyWay way{
       .custom_protocol_blocked = call.custom_protocol_blocked,

@@ -33,6 +33,16 @@ struct WebviewBinding {
   std::vector<std::string> schemes;
 };
 
+// The address a web view reported as the sender of a message, as the bridge reads it. A
+// document's messages come from one address, one after another, so the slot keeps the last one
+// read rather than parse it for every call.
+struct SenderAddress {
+  std::string text;
+  std::optional<base::Url> url;  // nothing when the text is no address
+  // The origin a direct call from the address is named by, or why it has none.
+  base::Result<base::Url> direct_origin = base::Error{};
+};
+
 // Holds a web view while it exists; commands and channels reach it from any thread. It numbers
 // the web view's documents (bridge/document_binding.h): scripts made for a document are
 // dropped once another has replaced it.
@@ -70,6 +80,9 @@ class WebviewSlot final : public bridge::WebviewHandle,
   // at once when that document is already replaced, and is dropped on the loop when it is
   // replaced by the time the loop hands it over.
   base::Status evaluate_for_document(std::uint64_t document, std::string script);
+
+  // On the loop: `address`, reported as a message's sender, read (see SenderAddress).
+  const SenderAddress& sender_address(const std::string& address);
 
   const WebviewBinding& binding() const { return binding_; }
   // On the loop's thread, which the slot then knows as its own.
@@ -112,6 +125,7 @@ class WebviewSlot final : public bridge::WebviewHandle,
   mutable std::mutex document_mutex_;  // guards token_ and address_
   std::string token_;
   std::optional<base::Url> address_;
+  std::optional<SenderAddress> last_sender_;  // the loop's alone
 };
 
 class BridgeHost {
@@ -148,7 +162,7 @@ class BridgeHost {
 
  private:
   struct MessageCall {
-    base::Url sender;
+    const SenderAddress& sender;
     bridge::PostMessageCall call;
   };
 

@@ -34,8 +34,17 @@
 
   const callbacks = new MapConstructor();
 
+  // Ids are drawn from the random source a batch at a time: one draw per call was a typed
+  // array and a trip to the random source twice per call, on the path every call takes.
+  const idBatch = new Uint32ArrayConstructor(64);
+  let nextId = idBatch.length;
+
   function newCallbackId() {
-    return getRandomValues(cryptoSource, new Uint32ArrayConstructor(1))[0];
+    if (nextId === idBatch.length) {
+      getRandomValues(cryptoSource, idBatch);
+      nextId = 0;
+    }
+    return idBatch[nextId++];
   }
 
   function transformCallback(callback, once = false) {

@@ -16,6 +16,8 @@
 
   // Longer bodies go over the custom protocol, whose body limit and errors they then meet.
   const maxBodyLength = 16384;
+  // The end of every call's text, the invoke key written once.
+  const keyMember = `,"__CORVANE_INVOKE_KEY__":${stringify(invokeKey)}}`;
 
   function onReply(reply, bytes) {
     if (bytes !== undefined) {
@@ -39,7 +41,7 @@
     encodeComponent(message.cmd);
     const text =
       `{"cmd":${stringify(message.cmd)},"callback":${message.callback},` +
-      `"error":${message.error},"payload":${body},"__CORVANE_INVOKE_KEY__":${stringify(invokeKey)}}`;
+      `"error":${message.error},"payload":${body}${keyMember}`;
     postWithReply(channel, text, onReply);
     return true;
   }

@@ -80,6 +80,12 @@ const payloads = [
     json: '{"bytes":[1,2],"buffer":[3],"map":{"k":"v"}}',
   },
   {
+    name: 'byte values inside arrays and prototype-less objects',
+    source: `Object.assign(Object.create(null), { list: [new Map([["k", 1]]), new Uint8Array([4])],
+               inner: Object.assign(Object.create(null), { buffer: new Uint8Array([5]).buffer }) })`,
+    json: '{"list":[{"k":1},[4]],"inner":{"buffer":[5]}}',
+  },
+  {
     name: 'serialization hook',
     source: '({ size: { __CORVANE_TO_IPC_KEY__() { return { Logical: { width: 1 } }; } } })',
     json: '{"size":{"Logical":{"width":1}}}',
