@@ -186,14 +186,17 @@ gboolean PageMessages::on_message_with_reply(WebKitUserContentManager*, JSCValue
 gboolean PageMessages::on_page_call(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
   auto* self = static_cast<PageMessages*>(data);
   if (g_strcmp0(webkit_user_message_get_name(message), kPageCallMessage) != 0) return FALSE;
+  // The type and the pair's members are taken without format strings, which would be parsed
+  // again for every call.
+  static const GVariantType* const call_type = G_VARIANT_TYPE("(ss)");
   GVariant* parameters = webkit_user_message_get_parameters(message);
-  if (parameters == nullptr || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ss)"))) {
-    return TRUE;
-  }
-  const char* text = nullptr;
-  const char* address = nullptr;
-  g_variant_get(parameters, "(&s&s)", &text, &address);
-  self->message_with_reply_(text, address, page_call_reply(message));
+  if (parameters == nullptr || !g_variant_is_of_type(parameters, call_type)) return TRUE;
+  GVariant* text = g_variant_get_child_value(parameters, 0);
+  GVariant* address = g_variant_get_child_value(parameters, 1);
+  self->message_with_reply_(g_variant_get_string(text, nullptr),
+                            g_variant_get_string(address, nullptr), page_call_reply(message));
+  g_variant_unref(address);
+  g_variant_unref(text);
   return TRUE;
 }
 

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/page_call_protocol.h"
@@ -133,9 +134,10 @@ void send_call(const char* text, JSCValue* on_reply, gpointer data) {
     refuse(text, on_reply, kNotCurrentDocument);
     return;
   }
+  // The pair is built from its parts: a format string would be parsed again for every call.
+  GVariant* parts[] = {g_variant_new_string(text), g_variant_new_take_string(address)};
   WebKitUserMessage* message =
-      webkit_user_message_new(kPageCallMessage, g_variant_new("(ss)", text, address));
-  g_free(address);
+      webkit_user_message_new(kPageCallMessage, g_variant_new_tuple(parts, std::size(parts)));
   webkit_web_page_send_message_to_view(page, message, nullptr, &hand_back_reply,
                                        GObjectPtr<JSCValue>::add_ref(on_reply).release());
 }
