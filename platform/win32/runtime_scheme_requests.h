@@ -20,6 +20,10 @@ namespace platform::win32 {
 // Runs a task on the loop thread in a later turn; callable from any thread.
 using LoopPost = std::function<void(std::function<void()>)>;
 
+// The requests all web views hold now, waiting for their handlers' answers: a diagnostic that
+// the test host reports. Loop thread only.
+std::size_t held_request_count();
+
 // "Name: value" lines joined with CRLF, as the runtime takes a response's headers.
 std::string response_header_text(const webhost::HeaderList& headers);
 

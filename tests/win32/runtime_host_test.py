@@ -8,126 +8,20 @@ provides one) for the window, and xdotool to close it."""
 
 import os
 import re
-import subprocess
-import tempfile
-import time
 import unittest
 
-# Generous: wine's first start of a program on a loaded machine can take a minute.
-START_TIMEOUT = 240
-STEP_TIMEOUT = 60
-EXIT_TIMEOUT = 120
+from double_run import INVOKE_KEY, DoubleRunTest
 
 BROWSER_ARGUMENTS = ("--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection"
                      " --autoplay-policy=no-user-gesture-required")
 MAIN_FRAME_ONLY = "if (window === window.top) (function () {\n"
 REFUSED = "Command plugin:window|set_title not allowed by ACL"
-INVOKE_KEY = re.compile(r"const invokeKey = JSON\.parse\('\"([^\"]{20})\"'\)")
 ADOPT = re.compile(r"adoptDocument\('([0-9a-f]{32})'\)")
-ESCAPES = {"\\": "\\\\", "\t": "\\t", "\n": "\\n", "\r": "\\r"}
-UNESCAPES = {"\\": "\\", "t": "\t", "n": "\n", "r": "\r"}
 
 
-def windows_path(path):
-    return "Z:" + os.path.abspath(path).replace("/", "\\")
-
-
-def escape(field):
-    return "".join(ESCAPES.get(c, c) for c in field)
-
-
-def split_fields(line):
-    fields, field, chars = [], "", iter(line)
-    for c in chars:
-        if c == "\t":
-            fields.append(field)
-            field = ""
-        elif c == "\\":
-            field += UNESCAPES.get(next(chars, ""), "")
-        else:
-            field += c
-    return fields + [field]
-
-
-def xdotool(*args):
-    return subprocess.run(["xdotool", *args], capture_output=True, text=True, timeout=30)
-
-
-@unittest.skipUnless(os.environ.get("DISPLAY"), "needs a display (scripts/windows_test.sh gives one)")
-class RuntimeHostTest(unittest.TestCase):
-    def setUp(self):
-        self.folder = tempfile.TemporaryDirectory()
-        self.log = os.path.join(self.folder.name, "calls.log")
-        self.commands = os.path.join(self.folder.name, "commands.txt")
-        open(self.commands, "w").close()
-        self.stderr = tempfile.TemporaryFile()
-        environment = dict(os.environ)
-        environment.pop("LC_ALL", None)
-        environment.pop("LC_MESSAGES", None)
-        environment.update({
-            "LANG": "C.UTF-8",
-            "WEBVIEW2_BROWSER_EXECUTABLE_FOLDER": windows_path(os.environ["VELMORA_RUNTIME_DOUBLE"]),
-            "VELMORA_RUNTIME_DOUBLE_LOG": windows_path(self.log),
-            "VELMORA_RUNTIME_DOUBLE_COMMANDS": windows_path(self.commands),
-        })
-        self.program = subprocess.Popen(
-            [os.environ["VELMORA_WINE_RUN"], os.environ["VELMORA_EXE"]],
-            stdout=subprocess.DEVNULL, stderr=self.stderr, env=environment)
-
-    def tearDown(self):
-        if self.program.poll() is None:
-            self.program.kill()
-            self.program.wait()
-        self.stderr.close()
-        self.folder.cleanup()
-
-    def errors(self):
-        self.stderr.seek(0)
-        return self.stderr.read().decode("utf-8", "replace")
-
-    def lines(self):
-        if not os.path.exists(self.log):
-            return []
-        with open(self.log, encoding="utf-8", errors="replace") as log:
-            return [split_fields(line.rstrip("\n")) for line in log if line.endswith("\n")]
-
-    def wait_for(self, matches, what, timeout=STEP_TIMEOUT):
-        """The first log line that `matches`, once the double has written it."""
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            for line in self.lines():
-                if matches(line):
-                    return line
-            if self.program.poll() is not None:
-                self.fail(f"the program ended (status {self.program.returncode}) before {what}:\n"
-                          f"{self.errors()}")
-            time.sleep(0.1)
-        self.fail(f"no {what} in the log:\n" + "\n".join(
-            "\t".join(l)[:200] for l in self.lines()))
-
-    def command(self, *fields):
-        with open(self.commands, "a", encoding="utf-8") as commands:
-            commands.write("\t".join(escape(f) for f in fields) + "\n")
-
-    def front_end_loaded(self):
-        """The front end's address, once the page has loaded it."""
-        navigate = self.wait_for(lambda l: l[0] == "navigate", "first navigation", START_TIMEOUT)
-        self.wait_for(lambda l: l == ["navigation-completed", navigate[1]], "loaded front end")
-        return navigate[1]
-
-    def close_window(self):
-        """Alt+F4 on the program's window, until the program ends; its exit status."""
-        deadline = time.monotonic() + EXIT_TIMEOUT
-        while time.monotonic() < deadline:
-            found = xdotool("search", "--onlyvisible", "--name", "^Velmora$")
-            for window in found.stdout.split():
-                xdotool("windowfocus", "--sync", window)
-                xdotool("key", "--clearmodifiers", "alt+F4")
-            try:
-                return self.program.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                continue
-        self.fail("the program did not end after its window was closed")
+class RuntimeHostTest(DoubleRunTest):
+    def program_arguments(self):
+        return [os.environ["VELMORA_EXE"]]
 
     def test_starts_the_web_view_with_its_environment_settings_and_scripts(self):
         url = self.front_end_loaded()
@@ -175,8 +69,7 @@ class RuntimeHostTest(unittest.TestCase):
     def test_page_calls_get_the_grants_refusal_over_both_transports(self):
         url = self.front_end_loaded()
         origin = re.match(r"^https://[^/]+", url).group(0)
-        script = next(l[1] for l in self.lines() if l[0] == "script" and INVOKE_KEY.search(l[1]))
-        key = INVOKE_KEY.search(script).group(1)
+        key = self.invoke_key()
         payload = '{"label":"main","value":"x"}'
 
         headers = "\n".join([
@@ -242,9 +135,6 @@ class RuntimeHostTest(unittest.TestCase):
         self.command("new-window", "https://example.com/")
         self.wait_for(lambda l: l == ["done", "new-window"], "the commands after it")
         self.assertEqual(self.count("reload", "navigate-to-string"), 3)
-
-    def count(self, *names):
-        return sum(1 for l in self.lines() if l[0] in names)
 
 
 if __name__ == "__main__":

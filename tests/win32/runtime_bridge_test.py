@@ -1,0 +1,152 @@
+"""The Windows test host (win32_test_host.cpp) under wine with the runtime double, with grants
+from a test context: the test acts as the page through the double's command file and checks what
+the host gave the runtime back, byte for byte: the ipc scheme's answers (status, reason,
+headers, body) and the scripts it ran in the page (post-message answers, channel messages,
+events).
+
+VELMORA_TEST_HOST names the test host; see double_run.py for the rest."""
+
+import json
+import os
+import re
+import unittest
+
+from double_run import DoubleRunTest, windows_path
+
+TEST_COMMANDS = ["echo", "large", "channel", "delayed", "emit_burst"]
+GRANTS = {"capabilities": [{
+    "identifier": "bridge", "windows": ["main"], "local": True,
+    "permissions": ["core:event:default",
+                    {"commands": [f"plugin:velmora-test|{c}" for c in TEST_COMMANDS]}]}]}
+ANSWER_HEADERS = ["Access-Control-Allow-Origin: *",
+                  "Access-Control-Expose-Headers: Corvane-Response"]
+RUN_CALLBACK = re.compile(r"window\.__CORVANE_INTERNALS__\.runCallback\((\d+), (.*?)\)(?:;|\n)")
+GUARD = re.compile(r"internals\.isDocument\('([0-9a-f]{32})'\)")
+ADOPT = re.compile(r"adoptDocument\('([0-9a-f]{32})'\)")
+
+
+DISPATCH = re.compile(r"const fn = window\['__internal_unstable_listeners_function_id__'\];"
+                      r" fn && fn\(\{event: '([^']*)', payload: (.*?)\}, (\[[0-9,]*\])\) \}\)\(\)")
+
+
+class BridgeDoubleTest(DoubleRunTest):
+    """The test host with `context` (grants and the like) as its test context."""
+    context = GRANTS
+
+    def program_arguments(self):
+        path = os.path.join(self.folder.name, "context.json")
+        with open(path, "w", encoding="utf-8") as file:
+            json.dump(self.context, file)
+        return [os.environ["VELMORA_TEST_HOST"], windows_path(path)]
+
+    def start_page(self):
+        """Waits for the loaded front end; keeps its origin, invoke key and document token."""
+        url = self.front_end_loaded()
+        self.origin = re.match(r"^https://[^/]+", url).group(0)
+        self.key = self.invoke_key()
+        self.wait_for(lambda l: l[0] == "execute" and ADOPT.search(l[1]), "the document's token")
+        self.token = ADOPT.search(self.executed()[-1]).group(1)
+
+    def ipc(self, name, command, body, callback=11, error=12,
+            content_type="application/json"):
+        """Posts `body` to the ipc scheme for `command`; the answer's fields as the double
+        recorded them: status, reason, header lines, body."""
+        headers = "\n".join([
+            f"Content-Type: {content_type}", f"Corvane-Callback: {callback}",
+            f"Corvane-Error: {error}", f"Corvane-Invoke-Key: {self.key}", f"Origin: {self.origin}"])
+        path = command.replace(":", "%3A").replace("|", "%7C")
+        self.command("request", name, "POST", f"http://ipc.localhost/{path}", headers, body)
+        answer = self.wait_for(lambda l: l[:2] == ["response", name], f"the answer to {name}")
+        return answer[2], answer[3], answer[4].split("\r\n"), answer[5]
+
+    def post(self, command, payload, callback, error):
+        """Sends the call as the page's post-message transport does."""
+        self.command("message", json.dumps({
+            "cmd": command, "callback": callback, "error": error, "payload": payload,
+            "__CORVANE_INVOKE_KEY__": self.key}, separators=(",", ":")))
+
+    def executed(self):
+        return [l[1] for l in self.lines() if l[0] == "execute"]
+
+    def callbacks(self):
+        """Every (callback id, value text) the host's scripts ran in the page, in order; each
+        of those scripts guarded by the current document's token."""
+        calls = []
+        for script in self.executed():
+            found = RUN_CALLBACK.findall(script)
+            if found:
+                self.assertEqual(GUARD.search(script).group(1), self.token, script[:200])
+            calls += [(int(callback), value) for callback, value in found]
+        return calls
+
+    def wait_for_callback(self, callback):
+        self.wait_for(lambda l: l[0] == "execute" and
+                      f".runCallback({callback}, " in l[1], f"callback {callback}")
+        return [value for number, value in self.callbacks() if number == callback]
+
+
+class RuntimeBridgeTest(BridgeDoubleTest):
+    def test_calls_over_both_transports_are_answered_byte_for_byte(self):
+        self.start_page()
+        # (transport, command, arguments, what the page gets): JSON and bytes, over the ipc scheme
+        # and over post-message.
+        status, reason, headers, body = self.ipc("json", "plugin:velmora-test|echo",
+                                                 '{"text":"h\u00e9llo \u2713","list":[1,2.5,null]}')
+        self.assertEqual((status, reason), ("200", "OK"))
+        self.assertEqual(headers, ANSWER_HEADERS + ["Corvane-Response: ok",
+                                                    "Content-Type: application/json"])
+        self.assertEqual(body, '{"text":"h\u00e9llo \u2713","list":[1,2.5,null]}')
+
+        # Bytes 0..15, the tab, line feed and carriage return among them.
+        status, reason, headers, body = self.ipc("bytes", "plugin:velmora-test|large",
+                                                 '{"size":16,"kind":"bytes"}')
+        self.assertEqual((status, reason), ("200", "OK"))
+        self.assertEqual(headers, ANSWER_HEADERS + ["Corvane-Response: ok",
+                                                    "Content-Type: application/octet-stream"])
+        self.assertEqual(body, "".join(chr(i) for i in range(16)))
+
+        status, reason, headers, body = self.ipc("refused", "plugin:velmora-test|nope", "{}")
+        self.assertEqual((status, reason), ("200", "OK"))
+        self.assertIn("Corvane-Response: error", headers)
+        self.assertEqual(body, '"Command plugin:velmora-test|nope not allowed by ACL"')
+
+        self.post("plugin:velmora-test|echo", {"b": [2, "\u00e9"]}, 21, 22)
+        self.assertEqual(self.wait_for_callback(21), ['{"b":[2,"\u00e9"]}'])
+        self.post("plugin:velmora-test|large", {"size": 4, "kind": "bytes"}, 23, 24)
+        self.assertEqual(self.wait_for_callback(23), ["new Uint8Array([0,1,2,3]).buffer"])
+        self.post("plugin:velmora-test|nope", {}, 25, 26)
+        self.assertEqual(self.wait_for_callback(26),
+                         ['"Command plugin:velmora-test|nope not allowed by ACL"'])
+
+    def test_a_channel_and_events_both_ways(self):
+        self.start_page()
+        # The channel's messages in order, then its end, then the call's answer.
+        self.post("plugin:velmora-test|channel",
+                  {"channel": "__CHANNEL__:40", "sizes": [10, 20]}, 31, 32)
+        self.wait_for_callback(31)
+        self.assertEqual(self.callbacks(), [
+            (40, '{ message: "mmmmmmmm", index: 0 }'),
+            (40, '{ message: "mmmmmmmmmmmmmmmmmm", index: 1 }'),
+            (40, "{ end: true, index: 2 }"),
+            (31, "null"),
+        ])
+
+        # The page listens; its own emission and the host's reach its listener.
+        self.post("plugin:event|listen",
+                  {"event": "ping", "target": {"kind": "Any"}, "handler": 43}, 41, 42)
+        [listener] = self.wait_for_callback(41)
+        self.assertTrue(any("handlerId: 43 }" in s and "const name = 'ping';" in s
+                            for s in self.executed()), "the listen script ran in the page")
+        self.post("plugin:event|emit", {"event": "ping", "payload": {"n": 1}}, 51, 52)
+        self.wait_for_callback(51)
+        self.post("plugin:velmora-test|emit_burst", {"event": "ping", "count": 2}, 61, 62)
+        self.wait_for_callback(61)
+        dispatched = [found for script in self.executed() for found in DISPATCH.findall(script)]
+        ids = f"[{listener}]"
+        self.assertEqual(dispatched, [("ping", '{"n":1}', ids), ("ping", "0", ids),
+                                      ("ping", "1", ids)])
+        self.assertEqual(self.close_window(), 0, self.errors())
+
+
+if __name__ == "__main__":
+    unittest.main()
