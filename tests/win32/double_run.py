@@ -105,6 +105,14 @@ class DoubleRunTest(unittest.TestCase):
         self.fail(f"no {what} in the log:\n" + "\n".join(
             "\t".join(l)[:200] for l in self.lines()))
 
+    def wait_until(self, done, what, timeout=STEP_TIMEOUT):
+        """Waits until `done()` holds."""
+        deadline = time.monotonic() + timeout
+        while not done():
+            if time.monotonic() > deadline:
+                self.fail(f"no {what}")
+            time.sleep(0.1)
+
     def command(self, *fields):
         with open(self.commands, "a", encoding="utf-8") as commands:
             commands.write("\t".join(escape(f) for f in fields) + "\n")

@@ -9,9 +9,10 @@ VELMORA_TEST_HOST names the test host; see double_run.py for the rest."""
 import json
 import os
 import re
+import subprocess
 import unittest
 
-from double_run import DoubleRunTest, windows_path
+from double_run import STEP_TIMEOUT, DoubleRunTest, windows_path, xdotool
 
 TEST_COMMANDS = ["echo", "large", "channel", "delayed", "emit_burst"]
 GRANTS = {"capabilities": [{
@@ -145,6 +146,75 @@ class RuntimeBridgeTest(BridgeDoubleTest):
         ids = f"[{listener}]"
         self.assertEqual(dispatched, [("ping", '{"n":1}', ids), ("ping", "0", ids),
                                       ("ping", "1", ids)])
+        self.assertEqual(self.close_window(), 0, self.errors())
+
+
+MENU_COMMANDS = ["new", "set_as_window_menu", "popup"]
+MENU_GRANTS = {"capabilities": [{
+    "identifier": "menus", "windows": ["main"], "local": True,
+    "permissions": [{"commands": [f"plugin:menu|{c}" for c in MENU_COMMANDS]}]}]}
+def visible_windows():
+    return xdotool("search", "--onlyvisible", "--name", "").stdout.split()
+
+
+# The channels of the page's menu items.
+GREET, POP = 70, 71
+
+
+class RuntimeMenuTest(BridgeDoubleTest):
+    context = MENU_GRANTS
+
+    def menu_call(self, callback, command, args):
+        """A menu command over post-message; its answer's value (JSON)."""
+        self.post(f"plugin:menu|{command}", args, callback, callback + 1)
+        self.wait_for(lambda l: l[0] == "execute" and (f".runCallback({callback}, " in l[1] or
+                                                       f".runCallback({callback + 1}, " in l[1]),
+                      f"the answer to {command}")
+        answers = dict(self.callbacks())
+        self.assertIn(callback, answers, f"{command} failed: {answers.get(callback + 1)}")
+        return json.loads(answers[callback])
+
+    def activations(self):
+        return [(channel, value) for channel, value in self.callbacks() if channel in (GREET, POP)]
+
+    def wait_for_activations(self, count, what):
+        self.wait_for(lambda l: len(self.activations()) >= count, what)
+        return self.activations()
+
+    def test_menu_items_chosen_by_command_accelerator_and_pop_up_reach_the_page(self):
+        self.start_page()
+        menu, _ = self.menu_call(100, "new", {"kind": "Menu", "options": {"items": [
+            {"id": "file", "text": "&File", "items": [
+                {"id": "greet", "text": "&Greet", "accelerator": "Ctrl+G",
+                 "handler": f"__CHANNEL__:{GREET}"}]}]}})
+        popup, _ = self.menu_call(102, "new", {"kind": "Menu", "options": {"items": [
+            {"id": "pop", "text": "Pop", "handler": f"__CHANNEL__:{POP}"}]}})
+        self.menu_call(104, "set_as_window_menu", {"rid": menu, "window": None})
+
+        # The item chosen as a click chooses it: its WM_COMMAND ("Greet" is the bar's first
+        # item with a command, 1).
+        chosen = subprocess.run([os.environ["VELMORA_WINE_RUN"], os.environ["VELMORA_MENU_COMMAND"],
+                                 "Velmora", "1"], capture_output=True, text=True,
+                                timeout=STEP_TIMEOUT)
+        self.assertEqual(chosen.returncode, 0, chosen.stderr)
+        self.wait_for_activations(1, "the chosen item's activation")
+        # Its accelerator, pressed on the window.
+        [window] = self.windows_named("Velmora")
+        xdotool("windowfocus", "--sync", window)
+        xdotool("key", "--clearmodifiers", "ctrl+g")
+        self.wait_for_activations(2, "the accelerator's activation")
+        # The pop-up's item, chosen with the keyboard while the pop-up is open. The pop-up
+        # holds the loop in the system's menu loop until it closes: its call is answered then.
+        shown = len(visible_windows())
+        self.post("plugin:menu|popup", {"rid": popup, "kind": "Menu", "window": None}, 106, 107)
+        self.wait_until(lambda: len(visible_windows()) > shown, "the pop-up shown")
+        xdotool("key", "Down", "Return")
+        self.assertEqual(self.wait_for_callback(106), ["null"])
+        self.assertEqual(self.wait_for_activations(3, "the pop-up item's activation"), [
+            (GREET, '{ message: "greet", index: 0 }'),
+            (GREET, '{ message: "greet", index: 1 }'),
+            (POP, '{ message: "pop", index: 0 }'),
+        ])
         self.assertEqual(self.close_window(), 0, self.errors())
 
 
