@@ -115,6 +115,10 @@ void HeldResourceRequests::answer(std::uint64_t id, const webhost::SchemeRespons
   held.deferral->Complete();
 }
 
+void HeldResourceRequests::release_all(const webhost::SchemeResponse& response) {
+  while (!held_.empty()) answer(held_.begin()->first, response);
+}
+
 void HeldResourceRequests::answer_now(runtime::ICoreWebView2WebResourceRequestedEventArgs& args,
                                       const webhost::SchemeResponse& response) {
   auto content = ComRef<IStream>::adopt(

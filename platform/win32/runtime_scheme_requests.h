@@ -41,6 +41,9 @@ class HeldResourceRequests : public std::enable_shared_from_this<HeldResourceReq
   // and a responder that answers it.
   void take(runtime::ICoreWebView2WebResourceRequestedEventArgs& args, std::string routed_url,
             const webhost::SchemeHandler& handler);
+  // Answers every held request with `response` now: the page that made them is gone. Their
+  // handlers' answers, when they come, are dropped.
+  void release_all(const webhost::SchemeResponse& response);
   // Answers the request at once, without a handler.
   void answer_now(runtime::ICoreWebView2WebResourceRequestedEventArgs& args,
                   const webhost::SchemeResponse& response);

@@ -50,6 +50,11 @@ webhost::WebProcessEnd end_of(runtime::ICoreWebView2ProcessFailedEventArgs& args
   return webhost::WebProcessEnd::Crashed;
 }
 
+// What a scheme request of a page whose process ended is answered with.
+webhost::SchemeResponse ended_answer(webhost::WebProcessEnd end) {
+  return webhost::cors_text_response(503, webhost::web_process_end_text(end));
+}
+
 // A yes-or-no setting of the 1.0 settings and the value every web view gets.
 struct FlagSetting {
   HRESULT (STDMETHODCALLTYPE runtime::ICoreWebView2Settings::*put)(BOOL);
@@ -73,7 +78,7 @@ base::Status RuntimeWebview::register_container_class() {
 base::Result<std::unique_ptr<RuntimeWebview>> RuntimeWebview::create(
     HWND parent, ComRef<runtime::ICoreWebView2Environment> environment,
     const webhost::WindowAttributes& attributes, webhost::WebviewSpec spec, LoopPost post,
-    WebviewClosed on_closed) {
+    RuntimeWebviewEnds ends) {
   if (auto registered = register_container_class(); !registered) return registered.error();
   const RECT area = client_rect(parent);
   HWND container =
@@ -82,7 +87,7 @@ base::Result<std::unique_ptr<RuntimeWebview>> RuntimeWebview::create(
   if (!container) return base::fail("cannot create the web view's window");
   const bool https = attributes.use_https_scheme;
   std::unique_ptr<RuntimeWebview> webview(
-      new RuntimeWebview(container, std::move(spec), https, std::move(post), std::move(on_closed)));
+      new RuntimeWebview(container, std::move(spec), https, std::move(post), std::move(ends)));
   if (auto attached = webview->attach(std::move(environment), attributes); !attached) {
     return attached.error();
   }
@@ -90,12 +95,12 @@ base::Result<std::unique_ptr<RuntimeWebview>> RuntimeWebview::create(
 }
 
 RuntimeWebview::RuntimeWebview(HWND container, webhost::WebviewSpec spec, bool https, LoopPost post,
-                               WebviewClosed on_closed)
+                               RuntimeWebviewEnds ends)
     : container_(container),
       spec_(std::move(spec)),
       https_(https),
       post_(std::move(post)),
-      on_closed_(std::move(on_closed)) {
+      ends_(std::move(ends)) {
   SetWindowLongPtrW(container_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 
@@ -104,16 +109,20 @@ RuntimeWebview::~RuntimeWebview() {
 }
 
 void RuntimeWebview::release_runtime() {
+  release_controller();
+  if (container_) {
+    SetWindowLongPtrW(container_, GWLP_USERDATA, 0);
+    DestroyWindow(std::exchange(container_, nullptr));
+  }
+}
+
+void RuntimeWebview::release_controller() {
   requests_ = nullptr;  // completes what is held while the web view still exists
   if (drop_target_ && container_) give_back_drops(container_);
   drop_target_ = nullptr;
   if (controller_) controller_->Close();
   controller_ = nullptr;
   webview_ = nullptr;
-  if (container_) {
-    SetWindowLongPtrW(container_, GWLP_USERDATA, 0);
-    DestroyWindow(std::exchange(container_, nullptr));
-  }
 }
 
 // The runtime's windows in the container are there once its controller is.
@@ -129,6 +138,11 @@ LRESULT CALLBACK RuntimeWebview::container_proc(HWND hwnd, UINT message, WPARAM 
   auto* self = reinterpret_cast<RuntimeWebview*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (self && message == WM_SIZE) {
     self->fit_controller();
+    InvalidateRect(hwnd, nullptr, TRUE);
+    return 0;
+  }
+  if (self && message == WM_PAINT && !self->stopped_.empty()) {
+    self->paint_stopped();
     return 0;
   }
   return DefWindowProcW(hwnd, message, wparam, lparam);
@@ -336,15 +350,16 @@ void RuntimeWebview::on_resource_requested(
   requests_->take(args, std::move(route->url), route->scheme->handler);
 }
 
-// The page went with its process: what it held is let go, the application forgets its
-// document, and the page loads again in a new process, unless its process keeps ending.
+// The page went with its process: what it waited for is answered with the reason, the
+// application forgets its document, and the page loads again in a new process, unless its
+// process keeps ending.
 void RuntimeWebview::on_process_failed(runtime::ICoreWebView2ProcessFailedEventArgs& args) {
-  runtime::ProcessFailedKind kind = runtime::ProcessFailedKind::BrowserProcessExited;
-  if (FAILED(args.get_ProcessFailedKind(&kind)) ||
-      kind != runtime::ProcessFailedKind::RenderProcessExited) {
-    return;
-  }
+  runtime::ProcessFailedKind kind = runtime::ProcessFailedKind::FrameRenderProcessExited;
+  if (FAILED(args.get_ProcessFailedKind(&kind))) return;
+  if (kind == runtime::ProcessFailedKind::BrowserProcessExited) return on_browser_exited();
+  if (kind != runtime::ProcessFailedKind::RenderProcessExited) return;
   const webhost::WebProcessEnd end = end_of(args);
+  if (requests_) requests_->release_all(ended_answer(end));
   const bool reload = process_ends_.reload_after_end();
   webhost::write_web_process_end(end, reload);
   if (spec_.hooks.web_process_ended) spec_.hooks.web_process_ended(end);
@@ -355,10 +370,37 @@ void RuntimeWebview::on_process_failed(runtime::ICoreWebView2ProcessFailedEventA
   }
 }
 
+// The browser process took the page and the web view with it: what the page waited for is
+// answered with the reason, the application forgets its document, and the container says why
+// the page stopped. The host's next web view of this profile starts a new browser.
+void RuntimeWebview::on_browser_exited() {
+  constexpr auto kEnd = webhost::WebProcessEnd::BrowserExited;
+  const std::string why(webhost::web_process_end_text(kEnd));
+  if (requests_) requests_->release_all(ended_answer(kEnd));
+  webhost::write_webview_failure(webhost::WebviewFailure::WebProcess,
+                                 why + "; its pages are not loaded again");
+  if (spec_.hooks.web_process_ended) spec_.hooks.web_process_ended(kEnd);
+  release_controller();
+  stopped_ = base::wide_text("The page stopped: " + why + ".");
+  InvalidateRect(container_, nullptr, TRUE);
+  if (ends_.browser_exited) std::exchange(ends_.browser_exited, nullptr)();
+}
+
+void RuntimeWebview::paint_stopped() {
+  PAINTSTRUCT paint{};
+  HDC dc = BeginPaint(container_, &paint);
+  RECT area = client_rect(container_);
+  FillRect(dc, &area, GetSysColorBrush(COLOR_WINDOW));
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+  DrawTextW(dc, stopped_.c_str(), -1, &area, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  EndPaint(container_, &paint);
+}
+
 // The page closed itself: the web view goes, its window stays open without a page.
 void RuntimeWebview::on_close_requested() {
   release_runtime();
-  if (on_closed_) std::exchange(on_closed_, nullptr)(spec_.label);
+  if (ends_.closed) std::exchange(ends_.closed, nullptr)(spec_.label);
 }
 
 void RuntimeWebview::fit_controller() {

@@ -48,8 +48,13 @@ base::Result<std::unique_ptr<HostedWebview>> RuntimeWebviewHost::create(
   auto environment = environments_->for_folder(
       {spec.profile_folder, webhost::browser_arguments(attributes, kAutoplay), spec.language});
   if (!environment) return environment.error();
-  auto webview = RuntimeWebview::create(parent, std::move(*environment), attributes,
-                                        std::move(spec), post_, std::move(on_closed));
+  // A browser process that exits takes its environment with it.
+  auto browser_exited = [this, lost = environment->get()] {
+    if (environments_) environments_->forget(lost);
+  };
+  auto webview =
+      RuntimeWebview::create(parent, std::move(*environment), attributes, std::move(spec), post_,
+                             {std::move(on_closed), std::move(browser_exited)});
   if (!webview) return webview.error();
   return std::unique_ptr<HostedWebview>(std::move(*webview));
 }

@@ -135,11 +135,12 @@ class DoubleRunTest(unittest.TestCase):
         found = xdotool("search", "--onlyvisible", "--name", f"^{title}$")
         return found.stdout.split()
 
-    def close_window(self, title="Velmora"):
-        """Alt+F4 on the program's window, until the program ends; its exit status."""
+    def close_window(self, *titles):
+        """Alt+F4 on the program's windows (by default the one titled "Velmora"), until the
+        program ends; its exit status."""
         deadline = time.monotonic() + EXIT_TIMEOUT
         while time.monotonic() < deadline:
-            for window in self.windows_named(title):
+            for window in [w for title in titles or ["Velmora"] for w in self.windows_named(title)]:
                 xdotool("windowfocus", "--sync", window)
                 xdotool("key", "--clearmodifiers", "alt+F4")
             try:

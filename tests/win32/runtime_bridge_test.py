@@ -48,17 +48,23 @@ class BridgeDoubleTest(DoubleRunTest):
         self.wait_for(lambda l: l[0] == "execute" and ADOPT.search(l[1]), "the document's token")
         self.token = ADOPT.search(self.executed()[-1]).group(1)
 
-    def ipc(self, name, command, body, callback=11, error=12,
-            content_type="application/json"):
-        """Posts `body` to the ipc scheme for `command`; the answer's fields as the double
-        recorded them: status, reason, header lines, body."""
+    def send_ipc(self, name, command, body, callback=11, error=12):
+        """Posts `body` (JSON) to the ipc scheme for `command`, as request `name`."""
         headers = "\n".join([
-            f"Content-Type: {content_type}", f"Corvane-Callback: {callback}",
+            "Content-Type: application/json", f"Corvane-Callback: {callback}",
             f"Corvane-Error: {error}", f"Corvane-Invoke-Key: {self.key}", f"Origin: {self.origin}"])
         path = command.replace(":", "%3A").replace("|", "%7C")
         self.command("request", name, "POST", f"http://ipc.localhost/{path}", headers, body)
+
+    def answer(self, name):
+        """The answer to request `name` as the double recorded it: status, reason, header lines,
+        body."""
         answer = self.wait_for(lambda l: l[:2] == ["response", name], f"the answer to {name}")
         return answer[2], answer[3], answer[4].split("\r\n"), answer[5]
+
+    def ipc(self, name, command, body):
+        self.send_ipc(name, command, body)
+        return self.answer(name)
 
     def post(self, command, payload, callback, error):
         """Sends the call as the page's post-message transport does."""
@@ -147,6 +153,68 @@ class RuntimeBridgeTest(BridgeDoubleTest):
         self.assertEqual(dispatched, [("ping", '{"n":1}', ids), ("ping", "0", ids),
                                       ("ping", "1", ids)])
         self.assertEqual(self.close_window(), 0, self.errors())
+
+
+    def test_a_failed_page_process_answers_the_calls_it_left_waiting(self):
+        self.start_page()
+        old_token = self.token
+        self.send_ipc("held", "plugin:velmora-test|delayed", '{"ms":3000,"value":1}')
+        self.post("plugin:velmora-test|delayed", {"ms": 3000, "value": 2}, 81, 82)
+        self.wait_for(lambda l: l == ["done", "message"], "the calls in flight")
+        self.command("process-failed", "1", "3")
+        status, reason, headers, body = self.answer("held")
+        self.assertEqual((status, reason, body),
+                         ("503", "Service Unavailable", "the web process crashed"))
+        self.assertIn("Access-Control-Allow-Origin: *", headers)
+        self.assertIn("the web process crashed; the page is loaded again", self.errors())
+
+        # The page loads again as a new document, which calls and is answered.
+        self.wait_for(lambda l: l == ["reload"], "the page loaded again")
+        self.wait_for(lambda l: l[0] == "execute" and ADOPT.search(l[1])
+                      and ADOPT.search(l[1]).group(1) != old_token, "the new document's token")
+        self.token = ADOPT.search(self.executed()[-1]).group(1)
+        # Started after the old calls with the same delay, so answered after theirs.
+        status, _, _, body = self.ipc("later", "plugin:velmora-test|delayed",
+                                      '{"ms":3000,"value":3}')
+        self.assertEqual((status, body), ("200", "3"))
+        # The old calls' own answers reached no one: the request was answered once, and a
+        # script for the old document's callback, if run at all, is its document's alone.
+        self.assertEqual(sum(1 for l in self.lines() if l[:2] == ["response", "held"]), 1)
+        for script in self.executed():
+            if ".runCallback(81, " in script:
+                self.assertEqual(GUARD.search(script).group(1), old_token)
+
+
+# Two windows on one browser environment (one profile folder), with the test plugin granted.
+TWO_WINDOWS = {
+    "windows": [{"label": "main", "title": "Velmora"}, {"label": "second", "title": "Second"}],
+    "capabilities": [{**GRANTS["capabilities"][0], "windows": ["*"]}],
+}
+
+
+class RuntimeBrowserExitTest(BridgeDoubleTest):
+    context = TWO_WINDOWS
+
+    def test_a_failed_browser_process_answers_every_waiting_call_and_says_why(self):
+        navigate = self.wait_for(lambda l: l[0] == "navigate", "first navigation", 240)
+        self.wait_until(lambda: self.lines().count(["navigation-completed", navigate[1]]) == 2,
+                        "both web views loaded")
+        self.origin = re.match(r"^https://[^/]+", navigate[1]).group(0)
+        self.key = self.invoke_key()
+        self.send_ipc("held", "plugin:velmora-test|delayed", '{"ms":3000,"value":1}')
+        self.wait_for(lambda l: l == ["done", "request"], "the call in flight")
+
+        self.command("process-failed", "0", "1")
+        status, reason, _, body = self.answer("held")
+        self.assertEqual((status, reason, body),
+                         ("503", "Service Unavailable", "the web view's browser process exited"))
+        # Both web views let go of the runtime; neither loads its page again.
+        self.wait_until(lambda: self.count("close") == 2, "both web views closed")
+        self.assertEqual(self.count("reload", "navigate-to-string"), 0)
+        self.assertIn("the web view's browser process exited; its pages are not loaded again",
+                      self.errors())
+        self.assertIsNone(self.program.poll(), "the windows stay, saying why")
+        self.assertEqual(self.close_window("Second", "Velmora"), 0, self.errors())
 
 
 MENU_COMMANDS = ["new", "set_as_window_menu", "popup"]

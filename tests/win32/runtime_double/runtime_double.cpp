@@ -10,7 +10,9 @@
 //   request ID METHOD URL HEADERS BODY  the page requests URL; HEADERS is "Name: value" lines
 //   navigate URL                      the page navigates: starting, content loading, completed
 //   new-window URL                    the page asks for a new window
-//   process-failed KIND REASON        a process of the runtime failed (numbers as the runtime's)
+//   process-failed KIND REASON        a process of the runtime failed (numbers as the runtime's);
+//                                     the browser process's failure (kind 0) reaches every
+//                                     web view, the others the last one
 //   drop-targets                      writes how many hold the runtime window's drop target
 //   close-request                     the page calls window.close()
 
@@ -558,6 +560,7 @@ class DoubleWebview final
 
   void run(const std::vector<std::string>& command);
   void close() { closed_ = true; }
+  bool closed() const { return closed_; }
 
  private:
   ComRef<DoubleSettings> settings_ = ComRef<DoubleSettings>::adopt(new DoubleSettings);
@@ -602,6 +605,12 @@ void make_runtime_window(HWND container) {
   log_line({"runtime-window", SUCCEEDED(registered) ? "drop target registered" : "no drop target"});
 }
 
+// Every web view made, in order: the browser process's failure reaches them all.
+std::vector<ComRef<DoubleWebview>>& all_webviews() {
+  static std::vector<ComRef<DoubleWebview>> made;
+  return made;
+}
+
 // The test's commands, by name.
 using CommandRun = void (*)(DoubleWebview& webview, const std::vector<std::string>& fields);
 struct Command {
@@ -636,9 +645,14 @@ const Command kCommands[] = {
      }},
     {"process-failed", 2,
      [](DoubleWebview& webview, const std::vector<std::string>& f) {
-       auto args =
-           ComRef<DoubleFailedArgs>::adopt(new DoubleFailedArgs(std::stoi(f[1]), std::stoi(f[2])));
-       webview.ProcessFailed_.raise(&webview, args.get());
+       const int kind = std::stoi(f[1]);
+       auto args = ComRef<DoubleFailedArgs>::adopt(new DoubleFailedArgs(kind, std::stoi(f[2])));
+       if (kind != static_cast<int>(ProcessFailedKind::BrowserProcessExited)) {
+         return webview.ProcessFailed_.raise(&webview, args.get());
+       }
+       for (const auto& each : all_webviews()) {
+         if (!each->closed()) each->ProcessFailed_.raise(each.get(), args.get());
+       }
      }},
     {"drop-targets", 0,
      [](DoubleWebview&, const std::vector<std::string>&) {
@@ -683,6 +697,7 @@ class DoubleController final : public ComObject<ICoreWebView2Controller2, ICoreW
   // The new controller's web view is the one the commands act on from now on.
   explicit DoubleController(HWND parent) : parent_(parent) {
     current_webview() = webview_;
+    all_webviews().push_back(webview_);
     make_runtime_window(parent);
   }
   HRESULT STDMETHODCALLTYPE get_IsVisible(BOOL* visible) override {
