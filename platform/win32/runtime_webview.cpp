@@ -391,6 +391,7 @@ void RuntimeWebview::paint_stopped() {
   HDC dc = BeginPaint(container_, &paint);
   RECT area = client_rect(container_);
   FillRect(dc, &area, GetSysColorBrush(COLOR_WINDOW));
+  SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
   DrawTextW(dc, stopped_.c_str(), -1, &area, DT_CENTER | DT_VCENTER | DT_SINGLELINE);

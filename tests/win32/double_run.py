@@ -2,8 +2,8 @@
 web view runtime: the double writes down every call the host makes, and the test acts as the
 page and the runtime through the double's command file.
 
-VELMORA_WINE_RUN names the script that runs a program under wine and VELMORA_RUNTIME_DOUBLE the
-folder laid out like a runtime's. Needs DISPLAY (the Windows step provides one) for the window,
+VELMORA_WINE_RUN names the script that runs a program under wine, VELMORA_RUNTIME_DOUBLE the
+folder laid out like a runtime's and VELMORA_ARTIFACTS the folder for screenshots. Needs DISPLAY (the Windows step provides one) for the window,
 and xdotool to find and close it."""
 
 import os
@@ -46,6 +46,15 @@ def split_fields(line):
 
 def xdotool(*args):
     return subprocess.run(["xdotool", *args], capture_output=True, text=True, timeout=30)
+
+
+def keep_screenshot(window, name):
+    """Writes a screenshot of the X window `window` to VELMORA_ARTIFACTS/NAME.png; its path."""
+    folder = os.environ.get("VELMORA_ARTIFACTS", ".")
+    os.makedirs(folder, exist_ok=True)
+    path = os.path.join(folder, f"{name}.png")
+    subprocess.run(["import", "-window", window, path], check=True, timeout=60)
+    return path
 
 
 @unittest.skipUnless(os.environ.get("DISPLAY"), "needs a display (scripts/windows_test.sh gives one)")

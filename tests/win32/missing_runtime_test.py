@@ -11,6 +11,8 @@ import tempfile
 import time
 import unittest
 
+from double_run import keep_screenshot
+
 FAILURE = ("Failed to setup app: runtime error: "
            "Could not find the webview runtime, make sure it is installed")
 # Generous: wine's first start of a program on a loaded machine can take a minute.
@@ -47,10 +49,7 @@ class MissingRuntimeTest(unittest.TestCase):
         self.fail("no window titled 'Error' appeared")
 
     def screenshot(self, window):
-        folder = os.environ.get("VELMORA_ARTIFACTS", ".")
-        os.makedirs(folder, exist_ok=True)
-        path = os.path.join(folder, "missing_runtime_dialog.png")
-        subprocess.run(["import", "-window", window, path], check=True, timeout=60)
+        path = keep_screenshot(window, "missing_runtime_dialog")
         self.assertGreater(os.path.getsize(path), 0)
 
     def dismiss(self, window):

@@ -12,7 +12,7 @@ import re
 import subprocess
 import unittest
 
-from double_run import STEP_TIMEOUT, DoubleRunTest, windows_path, xdotool
+from double_run import STEP_TIMEOUT, DoubleRunTest, keep_screenshot, windows_path, xdotool
 
 TEST_COMMANDS = ["echo", "large", "channel", "delayed", "emit_burst"]
 GRANTS = {"capabilities": [{
@@ -214,6 +214,9 @@ class RuntimeBrowserExitTest(BridgeDoubleTest):
         self.assertIn("the web view's browser process exited; its pages are not loaded again",
                       self.errors())
         self.assertIsNone(self.program.poll(), "the windows stay, saying why")
+        # The second window is the one on top.
+        [window] = self.windows_named("Second")
+        self.assertGreater(os.path.getsize(keep_screenshot(window, "runtime_browser_exited")), 0)
         self.assertEqual(self.close_window("Second", "Velmora"), 0, self.errors())
 
 

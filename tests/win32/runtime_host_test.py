@@ -10,7 +10,7 @@ import os
 import re
 import unittest
 
-from double_run import INVOKE_KEY, DoubleRunTest
+from double_run import INVOKE_KEY, DoubleRunTest, keep_screenshot
 
 BROWSER_ARGUMENTS = ("--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection"
                      " --autoplay-policy=no-user-gesture-required")
@@ -62,6 +62,9 @@ class RuntimeHostTest(DoubleRunTest):
         script_at = lines.index(next(l for l in lines if l[0] == "script"))
         navigate_at = lines.index(next(l for l in lines if l[0] == "navigate"))
         self.assertLess(script_at, navigate_at, "scripts are in place before the first page")
+
+        [window] = self.windows_named("Velmora")
+        self.assertGreater(os.path.getsize(keep_screenshot(window, "runtime_host_window")), 0)
 
         status = self.close_window()
         self.assertEqual(status, 0, self.errors())

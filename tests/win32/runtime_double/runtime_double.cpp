@@ -596,13 +596,15 @@ RuntimeWindow& runtime_window() {
   static RuntimeWindow made;
   return made;
 }
-void make_runtime_window(HWND container) {
+// Makes the runtime's window in `container`; the last one made is the one the test asks about.
+HWND make_runtime_window(HWND container) {
   RuntimeWindow& made = runtime_window();
   made.window = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, container,
                                 nullptr, GetModuleHandleW(nullptr), nullptr);
   made.drop_target = ComRef<DoubleDropTarget>::adopt(new DoubleDropTarget);
   const HRESULT registered = RegisterDragDrop(made.window, made.drop_target.get());
   log_line({"runtime-window", SUCCEEDED(registered) ? "drop target registered" : "no drop target"});
+  return made.window;
 }
 
 // Every web view made, in order: the browser process's failure reaches them all.
@@ -698,7 +700,7 @@ class DoubleController final : public ComObject<ICoreWebView2Controller2, ICoreW
   explicit DoubleController(HWND parent) : parent_(parent) {
     current_webview() = webview_;
     all_webviews().push_back(webview_);
-    make_runtime_window(parent);
+    runtime_window_ = make_runtime_window(parent);
   }
   HRESULT STDMETHODCALLTYPE get_IsVisible(BOOL* visible) override {
     *visible = visible_;
@@ -752,6 +754,8 @@ class DoubleController final : public ComObject<ICoreWebView2Controller2, ICoreW
   HRESULT STDMETHODCALLTYPE Close() override {
     log_line({"close"});
     webview_->close();
+    // The runtime's window goes with its controller.
+    if (IsWindow(runtime_window_)) DestroyWindow(runtime_window_);
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_CoreWebView2(ICoreWebView2** webview) override {
@@ -772,6 +776,7 @@ class DoubleController final : public ComObject<ICoreWebView2Controller2, ICoreW
 
  private:
   HWND parent_;
+  HWND runtime_window_ = nullptr;
   BOOL visible_ = TRUE;
   RECT bounds_{};
   double zoom_ = 1;
