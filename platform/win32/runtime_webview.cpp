@@ -8,6 +8,7 @@
 
 #include "platform/win32/runtime_async.h"
 #include "platform/win32/runtime_page_scripts.h"
+#include "platform/win32/win32_menu.h"
 #include "webhost/platform_profile.h"
 #include "webhost/scheme_answers.h"
 #include "webhost/scheme_routing.h"
@@ -49,6 +50,16 @@ webhost::WebProcessEnd end_of(runtime::ICoreWebView2ProcessFailedEventArgs& args
   }
   return webhost::WebProcessEnd::Crashed;
 }
+
+// The window message of a key press the web view offers; key releases take no accelerator.
+struct KeyMessage {
+  runtime::KeyEventKind kind;
+  UINT message;
+};
+constexpr std::array<KeyMessage, 2> kKeyMessages = {{
+    {runtime::KeyEventKind::KeyDown, WM_KEYDOWN},
+    {runtime::KeyEventKind::SystemKeyDown, WM_SYSKEYDOWN},
+}};
 
 // What a scheme request of a page whose process ended is answered with.
 webhost::SchemeResponse ended_answer(webhost::WebProcessEnd end) {
@@ -166,7 +177,7 @@ base::Status RuntimeWebview::attach(ComRef<runtime::ICoreWebView2Environment> en
       std::make_shared<HeldResourceRequests>(std::move(environment), post_, spec_.max_body_bytes);
   fit_controller();
   for (auto step : {&RuntimeWebview::install_scripts, &RuntimeWebview::register_schemes,
-                    &RuntimeWebview::register_events}) {
+                    &RuntimeWebview::register_events, &RuntimeWebview::follow_accelerator_keys}) {
     if (auto done = (this->*step)(); !done) return done;
   }
   if (auto applied = apply_settings(attributes); !applied) return applied;
@@ -307,6 +318,37 @@ base::Status RuntimeWebview::register_events() {
     if (auto ok = checked(result, "cannot follow the web view's events"); !ok) return ok;
   }
   return {};
+}
+
+// Key presses go to the web view's own window, past the loop's translation: the runtime offers
+// each one here first, and one that is a menu accelerator of the window becomes its command and
+// is marked handled, so that the page does not see it.
+base::Status RuntimeWebview::follow_accelerator_keys() {
+  using namespace runtime;  // NOLINT(google-build-using-namespace): the handler's types
+  const auto handler = make_callback<ICoreWebView2AcceleratorKeyPressedEventHandler>(
+      [this](ICoreWebView2Controller*, ICoreWebView2AcceleratorKeyPressedEventArgs* args) {
+        on_accelerator_key(*args);
+        return S_OK;
+      });
+  EventToken token;
+  return checked(controller_->add_AcceleratorKeyPressed(handler.get(), &token),
+                 "cannot follow the web view's key presses");
+}
+
+void RuntimeWebview::on_accelerator_key(
+    runtime::ICoreWebView2AcceleratorKeyPressedEventArgs& args) {
+  runtime::KeyEventKind kind = runtime::KeyEventKind::KeyUp;
+  UINT key = 0;
+  INT lparam = 0;
+  if (FAILED(args.get_KeyEventKind(&kind)) || FAILED(args.get_VirtualKey(&key)) ||
+      FAILED(args.get_KeyEventLParam(&lparam))) {
+    return;
+  }
+  const auto found = std::find_if(kKeyMessages.begin(), kKeyMessages.end(),
+                                  [kind](const KeyMessage& known) { return known.kind == kind; });
+  if (found == kKeyMessages.end()) return;
+  MSG message{container_, found->message, key, lparam, 0, {}};
+  if (translate_menu_key(message)) args.put_Handled(TRUE);
 }
 
 void RuntimeWebview::on_navigation_starting(

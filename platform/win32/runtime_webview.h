@@ -59,6 +59,7 @@ class RuntimeWebview final : public HostedWebview {
   base::Status install_scripts();
   base::Status register_schemes();
   base::Status register_events();
+  base::Status follow_accelerator_keys();
   void fit_controller();
   void place(const RECT& bounds);
   void set_auto_resize(bool on);
@@ -87,6 +88,7 @@ class RuntimeWebview final : public HostedWebview {
   void on_resource_requested(runtime::ICoreWebView2WebResourceRequestedEventArgs& args);
   void on_process_failed(runtime::ICoreWebView2ProcessFailedEventArgs& args);
   void on_browser_exited();
+  void on_accelerator_key(runtime::ICoreWebView2AcceleratorKeyPressedEventArgs& args);
   void on_close_requested();
 
   HWND container_;

@@ -229,7 +229,10 @@ def visible_windows():
 
 
 # The channels of the page's menu items.
-GREET, POP = 70, 71
+GREET, POP, AGAIN = 70, 71, 72
+VK_F6, VK_A = 0x75, 0x41
+# A key press's lParam: repeat count 1, the key's scan code.
+F6_LPARAM, A_LPARAM = 0x00400001, 0x001E0001
 
 
 class RuntimeMenuTest(BridgeDoubleTest):
@@ -246,21 +249,30 @@ class RuntimeMenuTest(BridgeDoubleTest):
         return json.loads(answers[callback])
 
     def activations(self):
-        return [(channel, value) for channel, value in self.callbacks() if channel in (GREET, POP)]
+        return [(channel, value) for channel, value in self.callbacks()
+                if channel in (GREET, POP, AGAIN)]
 
     def wait_for_activations(self, count, what):
         self.wait_for(lambda l: len(self.activations()) >= count, what)
         return self.activations()
 
-    def test_menu_items_chosen_by_command_accelerator_and_pop_up_reach_the_page(self):
+    def build_menus(self):
+        """The page's window menu ("File" with "Greet", Ctrl+G, and "Again", F6) and a pop-up
+        ("Pop"), each item with its channel; the pop-up's resource id."""
         self.start_page()
         menu, _ = self.menu_call(100, "new", {"kind": "Menu", "options": {"items": [
             {"id": "file", "text": "&File", "items": [
                 {"id": "greet", "text": "&Greet", "accelerator": "Ctrl+G",
-                 "handler": f"__CHANNEL__:{GREET}"}]}]}})
+                 "handler": f"__CHANNEL__:{GREET}"},
+                {"id": "again", "text": "&Again", "accelerator": "F6",
+                 "handler": f"__CHANNEL__:{AGAIN}"}]}]}})
         popup, _ = self.menu_call(102, "new", {"kind": "Menu", "options": {"items": [
             {"id": "pop", "text": "Pop", "handler": f"__CHANNEL__:{POP}"}]}})
         self.menu_call(104, "set_as_window_menu", {"rid": menu, "window": None})
+        return popup
+
+    def test_menu_items_chosen_by_command_accelerator_and_pop_up_reach_the_page(self):
+        popup = self.build_menus()
 
         # The item chosen as a click chooses it: its WM_COMMAND ("Greet" is the bar's first
         # item with a command, 1).
@@ -287,6 +299,27 @@ class RuntimeMenuTest(BridgeDoubleTest):
             (POP, '{ message: "pop", index: 0 }'),
         ])
         self.assertEqual(self.close_window(), 0, self.errors())
+
+    def test_key_presses_in_the_web_view_reach_the_menu_accelerators(self):
+        self.build_menus()
+        # (key event kind, virtual key, lParam, handled by the host): the runtime offers every
+        # key press in the web view to the host before the page sees it.
+        presses = [
+            ("0", VK_F6, F6_LPARAM, "1"),  # F6 is "Again"'s accelerator: it becomes its command
+            ("1", VK_F6, F6_LPARAM, "0"),  # its release is the page's
+            ("0", VK_A, A_LPARAM, "0"),  # a key no item has is the page's
+            ("0", VK_F6, F6_LPARAM, "1"),  # and F6 again, once more the item's
+        ]
+        for kind, key, lparam, handled in presses:
+            before = self.count("key")
+            self.command("key", kind, str(key), str(lparam))
+            self.wait_until(lambda: self.count("key") > before, "the key's answer")
+            self.assertEqual([l for l in self.lines() if l[0] == "key"][-1],
+                             ["key", str(key), handled], (kind, key))
+        self.assertEqual(self.wait_for_activations(2, "the accelerator's activations"), [
+            (AGAIN, '{ message: "again", index: 0 }'),
+            (AGAIN, '{ message: "again", index: 1 }'),
+        ])
 
 
 if __name__ == "__main__":

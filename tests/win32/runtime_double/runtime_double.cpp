@@ -15,6 +15,12 @@
 //                                     web view, the others the last one
 //   drop-targets                      writes how many hold the runtime window's drop target
 //   close-request                     the page calls window.close()
+//   key KIND KEY LPARAM               a key press in the web view (the runtime's key event kind,
+//                                     the virtual key and the message's lParam, in decimal),
+//                                     offered to the host; writes whether the host handled it
+//   download URI DISPOSITION MIME     the page starts a download; writes the file path the host
+//                                     chose (the runtime's own when empty), and whether it
+//                                     cancelled and handled it
 
 #include <shlwapi.h>
 #include <windows.h>
@@ -353,6 +359,108 @@ class DoubleFailedArgs final
   int kind_, reason_;
 };
 
+class DoubleKeyArgs final : public ComObject<ICoreWebView2AcceleratorKeyPressedEventArgs> {
+ public:
+  DoubleKeyArgs(int kind, UINT key, INT lparam) : kind_(kind), key_(key), lparam_(lparam) {}
+  HRESULT STDMETHODCALLTYPE get_KeyEventKind(KeyEventKind* kind) override {
+    *kind = static_cast<KeyEventKind>(kind_);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_VirtualKey(UINT* key) override {
+    *key = key_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_KeyEventLParam(INT* lparam) override {
+    *lparam = lparam_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_PhysicalKeyStatus(PhysicalKeyStatus* status) override {
+    *status = {1, static_cast<UINT32>((lparam_ >> 16) & 0xff), FALSE, FALSE, FALSE, FALSE};
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_Handled(BOOL* handled) override {
+    *handled = handled_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) override {
+    handled_ = handled;
+    return S_OK;
+  }
+
+ private:
+  int kind_;
+  UINT key_;
+  INT lparam_;
+  BOOL handled_ = FALSE;
+};
+
+class DoubleDownload final : public ComObject<ICoreWebView2DownloadOperation> {
+ public:
+  DoubleDownload(std::string uri, std::string disposition, std::string mime)
+      : uri_(std::move(uri)), disposition_(std::move(disposition)), mime_(std::move(mime)) {}
+  DOUBLE_SLOT(add_BytesReceivedChanged)
+  DOUBLE_SLOT(remove_BytesReceivedChanged)
+  DOUBLE_SLOT(add_EstimatedEndTimeChanged)
+  DOUBLE_SLOT(remove_EstimatedEndTimeChanged)
+  DOUBLE_SLOT(add_StateChanged)
+  DOUBLE_SLOT(remove_StateChanged)
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override { return give(uri_, uri); }
+  HRESULT STDMETHODCALLTYPE get_ContentDisposition(LPWSTR* disposition) override {
+    return give(disposition_, disposition);
+  }
+  HRESULT STDMETHODCALLTYPE get_MimeType(LPWSTR* mime) override { return give(mime_, mime); }
+
+ private:
+  std::string uri_, disposition_, mime_;
+};
+
+class DoubleDownloadArgs final : public ComObject<ICoreWebView2DownloadStartingEventArgs> {
+ public:
+  explicit DoubleDownloadArgs(ComRef<DoubleDownload> download) : download_(std::move(download)) {}
+  HRESULT STDMETHODCALLTYPE
+  get_DownloadOperation(ICoreWebView2DownloadOperation** operation) override {
+    download_->AddRef();
+    *operation = download_.get();
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_Cancel(BOOL* cancel) override {
+    *cancel = cancel_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_Cancel(BOOL cancel) override {
+    cancel_ = cancel;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_ResultFilePath(LPWSTR* path) override { return give(path_, path); }
+  HRESULT STDMETHODCALLTYPE put_ResultFilePath(LPCWSTR path) override {
+    path_ = text_of(path);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_Handled(BOOL* handled) override {
+    *handled = handled_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) override {
+    handled_ = handled;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** deferral) override {
+    deferred_ = true;
+    auto self = ComRef<DoubleDownloadArgs>::share(this);
+    *deferral = new DoubleDeferral([self] { self->finish(); });
+    return S_OK;
+  }
+  bool deferred() const { return deferred_; }
+  // Writes what the host decided.
+  void finish() const { log_line({"download", path_, flag(cancel_), flag(handled_)}); }
+
+ private:
+  ComRef<DoubleDownload> download_;
+  std::string path_;
+  BOOL cancel_ = FALSE, handled_ = FALSE;
+  bool deferred_ = false;
+};
+
 // One handler per event, as the host registers one.
 template <class Handler>
 struct Event {
@@ -363,8 +471,8 @@ struct Event {
     log_line({"handler", name});
     return S_OK;
   }
-  template <class Args>
-  void raise(ICoreWebView2* sender, Args* args) const {
+  template <class Sender, class Args>
+  void raise(Sender* sender, Args* args) const {
     if (handler) handler->Invoke(sender, args);
   }
 };
@@ -420,8 +528,7 @@ class DoubleWebview final
   DOUBLE_SLOT(ClearVirtualHostNameToFolderMapping)
   DOUBLE_SLOT(add_FrameCreated)
   DOUBLE_SLOT(remove_FrameCreated)
-  DOUBLE_SLOT(add_DownloadStarting)
-  DOUBLE_SLOT(remove_DownloadStarting)
+  DOUBLE_EVENT(DownloadStarting, ICoreWebView2DownloadStartingEventHandler)
   DOUBLE_SLOT(add_ClientCertificateRequested)
   DOUBLE_SLOT(remove_ClientCertificateRequested)
   DOUBLE_SLOT(OpenTaskManagerWindow)
@@ -559,6 +666,8 @@ class DoubleWebview final
   }
 
   void run(const std::vector<std::string>& command);
+  // Offers a key press to the host through the web view's controller; whether it handled it.
+  std::function<bool(int kind, UINT key, INT lparam)> offer_key;
   void close() { closed_ = true; }
   bool closed() const { return closed_; }
 
@@ -661,6 +770,19 @@ const Command kCommands[] = {
        auto& target = runtime_window().drop_target;
        log_line({"drop-targets", target ? std::to_string(target->held_by_others()) : "none"});
      }},
+    {"key", 3,
+     [](DoubleWebview& webview, const std::vector<std::string>& f) {
+       const bool handled =
+           webview.offer_key(std::stoi(f[1]), static_cast<UINT>(std::stoul(f[2])), std::stoi(f[3]));
+       log_line({"key", f[2], flag(handled)});
+     }},
+    {"download", 3,
+     [](DoubleWebview& webview, const std::vector<std::string>& f) {
+       auto download = ComRef<DoubleDownload>::adopt(new DoubleDownload(f[1], f[2], f[3]));
+       auto args = ComRef<DoubleDownloadArgs>::adopt(new DoubleDownloadArgs(download));
+       webview.DownloadStarting_.raise(&webview, args.get());
+       if (!args->deferred()) args->finish();
+     }},
     {"close-request", 0,
      [](DoubleWebview& webview, const std::vector<std::string>&) {
        webview.WindowCloseRequested_.raise(&webview, static_cast<IUnknown*>(nullptr));
@@ -701,6 +823,13 @@ class DoubleController final : public ComObject<ICoreWebView2Controller2, ICoreW
     current_webview() = webview_;
     all_webviews().push_back(webview_);
     runtime_window_ = make_runtime_window(parent);
+    webview_->offer_key = [this](int kind, UINT key, INT lparam) {
+      auto args = ComRef<DoubleKeyArgs>::adopt(new DoubleKeyArgs(kind, key, lparam));
+      AcceleratorKeyPressed_.raise(this, args.get());
+      BOOL handled = FALSE;
+      args->get_Handled(&handled);
+      return handled != FALSE;
+    };
   }
   HRESULT STDMETHODCALLTYPE get_IsVisible(BOOL* visible) override {
     *visible = visible_;
@@ -740,8 +869,7 @@ class DoubleController final : public ComObject<ICoreWebView2Controller2, ICoreW
   DOUBLE_SLOT(remove_GotFocus)
   DOUBLE_SLOT(add_LostFocus)
   DOUBLE_SLOT(remove_LostFocus)
-  DOUBLE_SLOT(add_AcceleratorKeyPressed)
-  DOUBLE_SLOT(remove_AcceleratorKeyPressed)
+  DOUBLE_EVENT(AcceleratorKeyPressed, ICoreWebView2AcceleratorKeyPressedEventHandler)
   HRESULT STDMETHODCALLTYPE get_ParentWindow(HWND* parent) override {
     *parent = parent_;
     return S_OK;
