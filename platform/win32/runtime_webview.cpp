@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/win32/runtime_async.h"
+#include "platform/win32/runtime_downloads.h"
 #include "platform/win32/runtime_page_scripts.h"
 #include "platform/win32/win32_menu.h"
 #include "webhost/platform_profile.h"
@@ -177,7 +178,8 @@ base::Status RuntimeWebview::attach(ComRef<runtime::ICoreWebView2Environment> en
       std::make_shared<HeldResourceRequests>(std::move(environment), post_, spec_.max_body_bytes);
   fit_controller();
   for (auto step : {&RuntimeWebview::install_scripts, &RuntimeWebview::register_schemes,
-                    &RuntimeWebview::register_events, &RuntimeWebview::follow_accelerator_keys}) {
+                    &RuntimeWebview::register_events, &RuntimeWebview::follow_accelerator_keys,
+                    &RuntimeWebview::follow_downloads}) {
     if (auto done = (this->*step)(); !done) return done;
   }
   if (auto applied = apply_settings(attributes); !applied) return applied;
@@ -333,6 +335,21 @@ base::Status RuntimeWebview::follow_accelerator_keys() {
   EventToken token;
   return checked(controller_->add_AcceleratorKeyPressed(handler.get(), &token),
                  "cannot follow the web view's key presses");
+}
+
+// Downloads are saved as on Linux (runtime_downloads.h), where the runtime has the event.
+base::Status RuntimeWebview::follow_downloads() {
+  using namespace runtime;  // NOLINT(google-build-using-namespace): the handler's types
+  const auto with_downloads = query<ICoreWebView2_4>(webview_.get());
+  if (!with_downloads) return {};
+  const auto handler = make_callback<ICoreWebView2DownloadStartingEventHandler>(
+      [](ICoreWebView2*, ICoreWebView2DownloadStartingEventArgs* args) {
+        save_download(*args);
+        return S_OK;
+      });
+  EventToken token;
+  return checked(with_downloads->add_DownloadStarting(handler.get(), &token),
+                 "cannot follow the web view's downloads");
 }
 
 void RuntimeWebview::on_accelerator_key(

@@ -60,6 +60,7 @@ class RuntimeWebview final : public HostedWebview {
   base::Status register_schemes();
   base::Status register_events();
   base::Status follow_accelerator_keys();
+  base::Status follow_downloads();
   void fit_controller();
   void place(const RECT& bounds);
   void set_auto_resize(bool on);

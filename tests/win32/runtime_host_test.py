@@ -6,9 +6,12 @@ VELMORA_EXE names the program, VELMORA_WINE_RUN the script that runs it under wi
 VELMORA_RUNTIME_DOUBLE the folder laid out like a runtime's. Needs DISPLAY (the Windows step
 provides one) for the window, and xdotool to close it."""
 
+import contextlib
 import os
 import re
+import subprocess
 import unittest
+import uuid
 
 from double_run import INVOKE_KEY, DoubleRunTest, keep_screenshot
 
@@ -104,6 +107,45 @@ class RuntimeHostTest(DoubleRunTest):
         self.assertIsNone(self.program.poll(), "the window stays without its page")
         status = self.close_window()
         self.assertEqual(status, 0, self.errors())
+
+    def test_downloads_are_saved_under_safe_names_in_the_download_folder(self):
+        self.front_end_loaded()
+        # Names of this run's own, as the folder is the wine prefix's, kept between runs.
+        run = uuid.uuid4().hex[:8]
+        # (address, Content-Disposition, the file name the host chooses), one after another in
+        # one folder: the double makes each file as the runtime would.
+        downloads = [
+            ("https://app.velmora.example/f/1", f'attachment; filename="{run}.pdf"', f"{run}.pdf"),
+            ("https://app.velmora.example/f/2", f'attachment; filename="{run}.pdf"',
+             f"{run} (2).pdf"),  # the name is taken: numbered before the extension
+            ("https://app.velmora.example/f/3", f"attachment; filename*=UTF-8''{run}-na%C3%AFve",
+             f"{run}-na\u00efve"),  # the UTF-8 form of the name
+            ("https://app.velmora.example/f/4", f'attachment; filename="..\\..\\{run}.bat"',
+             f"{run}.bat"),  # no folder part reaches another folder
+            ("https://app.velmora.example/f/5", f'attachment; filename=".{run}"',
+             run),  # no hidden file
+            (f"https://app.velmora.example/files/{run}.zip", "", f"{run}.zip"),  # the runtime's
+        ]
+        paths = []
+        for number, (address, disposition, name) in enumerate(downloads, start=1):
+            self.command("download", address, disposition, "application/octet-stream")
+            self.wait_until(lambda: self.count("download") == number, f"the download of {name}")
+            path, cancelled, handled = [l for l in self.lines() if l[0] == "download"][-1][1:]
+            self.addCleanup(self.remove_windows_file, path)
+            self.assertEqual(path.rsplit("\\", 1)[1], name, address)
+            self.assertEqual((cancelled, handled), ("0", "0"), "the runtime shows its progress")
+            self.assertIn(f"download: {name} started", self.errors())
+            paths.append(path)
+        folders = {path.rsplit("\\", 1)[0] for path in paths}
+        self.assertEqual(len(folders), 1, paths)
+        self.assertTrue(folders.pop().lower().endswith("\\downloads"), paths)
+
+    def remove_windows_file(self, path):
+        found = subprocess.run([os.environ["VELMORA_WINE_RUN"], "winepath", "-u", path],
+                               capture_output=True, text=True, timeout=120)
+        if found.returncode == 0 and found.stdout.strip():
+            with contextlib.suppress(FileNotFoundError):
+                os.remove(found.stdout.strip())
 
     def adopted_tokens(self):
         """The document tokens the host had each new document adopt, in order."""

@@ -19,8 +19,10 @@
 //                                     the virtual key and the message's lParam, in decimal),
 //                                     offered to the host; writes whether the host handled it
 //   download URI DISPOSITION MIME     the page starts a download; writes the file path the host
-//                                     chose (the runtime's own when empty), and whether it
-//                                     cancelled and handled it
+//                                     chose (the runtime's own, C:\runtime-downloads\ and the
+//                                     address's last segment, when it chose none), and whether
+//                                     it cancelled and handled it; then makes that file, as the
+//                                     runtime starts writing it
 
 #include <shlwapi.h>
 #include <windows.h>
@@ -416,7 +418,9 @@ class DoubleDownload final : public ComObject<ICoreWebView2DownloadOperation> {
 
 class DoubleDownloadArgs final : public ComObject<ICoreWebView2DownloadStartingEventArgs> {
  public:
-  explicit DoubleDownloadArgs(ComRef<DoubleDownload> download) : download_(std::move(download)) {}
+  // The runtime's own choice of path: its folder and the address's last segment.
+  DoubleDownloadArgs(ComRef<DoubleDownload> download, std::string path)
+      : download_(std::move(download)), path_(std::move(path)) {}
   HRESULT STDMETHODCALLTYPE
   get_DownloadOperation(ICoreWebView2DownloadOperation** operation) override {
     download_->AddRef();
@@ -451,8 +455,14 @@ class DoubleDownloadArgs final : public ComObject<ICoreWebView2DownloadStartingE
     return S_OK;
   }
   bool deferred() const { return deferred_; }
-  // Writes what the host decided.
-  void finish() const { log_line({"download", path_, flag(cancel_), flag(handled_)}); }
+  // Writes what the host decided, and the file, as the runtime starts writing it.
+  void finish() const {
+    log_line({"download", path_, flag(cancel_), flag(handled_)});
+    if (cancel_) return;
+    HANDLE file = CreateFileW(base::wide_text(path_).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  }
 
  private:
   ComRef<DoubleDownload> download_;
@@ -779,7 +789,9 @@ const Command kCommands[] = {
     {"download", 3,
      [](DoubleWebview& webview, const std::vector<std::string>& f) {
        auto download = ComRef<DoubleDownload>::adopt(new DoubleDownload(f[1], f[2], f[3]));
-       auto args = ComRef<DoubleDownloadArgs>::adopt(new DoubleDownloadArgs(download));
+       const std::string segment = f[1].substr(f[1].rfind('/') + 1);
+       auto args = ComRef<DoubleDownloadArgs>::adopt(
+           new DoubleDownloadArgs(download, "C:\\runtime-downloads\\" + segment));
        webview.DownloadStarting_.raise(&webview, args.get());
        if (!args->deferred()) args->finish();
      }},
