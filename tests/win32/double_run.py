@@ -61,6 +61,9 @@ def keep_screenshot(window, name):
 class DoubleRunTest(unittest.TestCase):
     """Starts `program()` under wine with the double in setUp; subclasses name the program."""
 
+    # The locale variables the program runs with (wine takes its user locale from them).
+    locale = {"LANG": "C.UTF-8"}
+
     def program_arguments(self):
         raise NotImplementedError
 
@@ -71,10 +74,10 @@ class DoubleRunTest(unittest.TestCase):
         open(self.commands, "w").close()
         self.stderr = tempfile.TemporaryFile()
         environment = dict(os.environ)
-        environment.pop("LC_ALL", None)
-        environment.pop("LC_MESSAGES", None)
+        for name in ("LC_ALL", "LC_MESSAGES", "LC_CTYPE"):
+            environment.pop(name, None)
+        environment.update(self.locale)
         environment.update({
-            "LANG": "C.UTF-8",
             "WEBVIEW2_BROWSER_EXECUTABLE_FOLDER": windows_path(os.environ["VELMORA_RUNTIME_DOUBLE"]),
             "VELMORA_RUNTIME_DOUBLE_LOG": windows_path(self.log),
             "VELMORA_RUNTIME_DOUBLE_COMMANDS": windows_path(self.commands),

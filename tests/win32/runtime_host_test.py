@@ -182,5 +182,29 @@ class RuntimeHostTest(DoubleRunTest):
         self.assertEqual(self.count("reload", "navigate-to-string"), 3)
 
 
+
+class WindowsLocaleLanguageTest(DoubleRunTest):
+    """The browser's language is the user's locale as Windows reports it, which wine takes from
+    LC_ALL."""
+    locale = {"LANG": "C.UTF-8", "LC_ALL": "fr_FR.UTF-8"}
+    language = "fr-FR"
+
+    def program_arguments(self):
+        return [os.environ["VELMORA_EXE"]]
+
+    def test_the_browser_language_is_the_windows_user_locale(self):
+        self.front_end_loaded()
+        environment = next(l for l in self.lines() if l[0] == "environment")
+        self.assertEqual(environment[4], self.language, self.locale)
+        self.assertEqual(self.close_window(), 0, self.errors())
+
+
+class MessagesVariableLanguageTest(WindowsLocaleLanguageTest):
+    """LC_MESSAGES, which names the language on Linux, changes neither wine's user locale nor
+    the browser's language."""
+    locale = {"LANG": "C.UTF-8", "LC_MESSAGES": "it_IT.UTF-8"}
+    language = "en-US"
+
+
 if __name__ == "__main__":
     unittest.main()
