@@ -326,18 +326,47 @@ struct ICoreWebView2AcceleratorKeyPressedEventHandler : IUnknown {
                                            ICoreWebView2AcceleratorKeyPressedEventArgs* args) = 0;
 };
 
-// A download the page starts: where the runtime writes it, which the host may choose.
+// A download the page starts: where the runtime writes it, which the host may choose, and how
+// it ends.
+enum class DownloadState : int { InProgress = 0, Interrupted = 1, Completed = 2 };
+// Why a download was interrupted, as far as the host tells them apart.
+enum class DownloadInterruptReason : int {
+  None = 0,
+  FileFailed = 1,
+  FileAccessDenied = 2,
+  FileNoSpace = 3,
+  NetworkFailed = 12,
+  NetworkTimeout = 13,
+  NetworkDisconnected = 14,
+  ServerFailed = 17,
+  UserCanceled = 26,
+  UserShutdown = 27,
+  UserPaused = 28,
+};
+struct ICoreWebView2DownloadOperation;
+struct ICoreWebView2StateChangedEventHandler : IUnknown {
+  static constexpr GUID kIid = iid("81336594-7ede-4ba9-bf71-acf0a95b58dd");
+  virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2DownloadOperation* sender,
+                                           IUnknown* args) = 0;
+};
 struct ICoreWebView2DownloadOperation : IUnknown {
   static constexpr GUID kIid = iid("3d6b6cf2-afe1-44c7-a995-c65117714336");
   VELMORA_RUNTIME_SLOT(add_BytesReceivedChanged);
   VELMORA_RUNTIME_SLOT(remove_BytesReceivedChanged);
   VELMORA_RUNTIME_SLOT(add_EstimatedEndTimeChanged);
   VELMORA_RUNTIME_SLOT(remove_EstimatedEndTimeChanged);
-  VELMORA_RUNTIME_SLOT(add_StateChanged);
-  VELMORA_RUNTIME_SLOT(remove_StateChanged);
+  virtual HRESULT STDMETHODCALLTYPE add_StateChanged(ICoreWebView2StateChangedEventHandler* handler,
+                                                     EventToken* token) = 0;
+  virtual HRESULT STDMETHODCALLTYPE remove_StateChanged(EventToken token) = 0;
   virtual HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) = 0;
   virtual HRESULT STDMETHODCALLTYPE get_ContentDisposition(LPWSTR* disposition) = 0;
   virtual HRESULT STDMETHODCALLTYPE get_MimeType(LPWSTR* type) = 0;
+  VELMORA_RUNTIME_SLOT(get_TotalBytesToReceive);
+  VELMORA_RUNTIME_SLOT(get_BytesReceived);
+  VELMORA_RUNTIME_SLOT(get_EstimatedEndTime);
+  VELMORA_RUNTIME_SLOT(get_ResultFilePath);
+  virtual HRESULT STDMETHODCALLTYPE get_State(DownloadState* state) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_InterruptReason(DownloadInterruptReason* reason) = 0;
 };
 struct ICoreWebView2DownloadStartingEventArgs : IUnknown {
   static constexpr GUID kIid = iid("e99bbe21-43e9-4544-a732-282764eafa60");

@@ -140,6 +140,23 @@ class RuntimeHostTest(DoubleRunTest):
         self.assertEqual(len(folders), 1, paths)
         self.assertTrue(folders.pop().lower().endswith("\\downloads"), paths)
 
+        # How the last one goes on: (state, interrupt reason) as the runtime numbers them, and
+        # the line the host writes, if any.
+        changes = [
+            ("1", "28", None),  # paused: not over
+            ("1", "14", f"download: {run}.zip failed: the network was disconnected"),
+            ("2", "0", f"download: {run}.zip finished"),  # resumed and done
+        ]
+        for number, (state, reason, line) in enumerate(changes, start=1):
+            lines_before = self.errors().count(f"download: {run}.zip ")
+            self.command("download-state", state, reason)
+            self.wait_until(lambda: self.lines().count(["done", "download-state"]) == number,
+                            "the state's change")
+            if line is None:
+                self.assertEqual(self.errors().count(f"download: {run}.zip "), lines_before)
+            else:
+                self.wait_until(lambda: line in self.errors(), line)
+
     def remove_windows_file(self, path):
         found = subprocess.run([os.environ["VELMORA_WINE_RUN"], "winepath", "-u", path],
                                capture_output=True, text=True, timeout=120)

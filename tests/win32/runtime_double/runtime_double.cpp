@@ -23,6 +23,8 @@
 //                                     address's last segment, when it chose none), and whether
 //                                     it cancelled and handled it; then makes that file, as the
 //                                     runtime starts writing it
+//   download-state STATE REASON       the last download's state and interrupt reason change
+//                                     (numbers as the runtime's)
 
 #include <shlwapi.h>
 #include <windows.h>
@@ -404,16 +406,44 @@ class DoubleDownload final : public ComObject<ICoreWebView2DownloadOperation> {
   DOUBLE_SLOT(remove_BytesReceivedChanged)
   DOUBLE_SLOT(add_EstimatedEndTimeChanged)
   DOUBLE_SLOT(remove_EstimatedEndTimeChanged)
-  DOUBLE_SLOT(add_StateChanged)
-  DOUBLE_SLOT(remove_StateChanged)
+  HRESULT STDMETHODCALLTYPE add_StateChanged(ICoreWebView2StateChangedEventHandler* handler,
+                                             EventToken* token) override {
+    state_changed_ = ComRef<ICoreWebView2StateChangedEventHandler>::share(handler);
+    token->value = 1;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE remove_StateChanged(EventToken) override {
+    state_changed_ = nullptr;
+    return S_OK;
+  }
   HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override { return give(uri_, uri); }
   HRESULT STDMETHODCALLTYPE get_ContentDisposition(LPWSTR* disposition) override {
     return give(disposition_, disposition);
   }
   HRESULT STDMETHODCALLTYPE get_MimeType(LPWSTR* mime) override { return give(mime_, mime); }
+  DOUBLE_SLOT(get_TotalBytesToReceive)
+  DOUBLE_SLOT(get_BytesReceived)
+  DOUBLE_SLOT(get_EstimatedEndTime)
+  DOUBLE_SLOT(get_ResultFilePath)
+  HRESULT STDMETHODCALLTYPE get_State(DownloadState* state) override {
+    *state = static_cast<DownloadState>(state_);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_InterruptReason(DownloadInterruptReason* reason) override {
+    *reason = static_cast<DownloadInterruptReason>(reason_);
+    return S_OK;
+  }
+  // Moves to `state` for `reason` and tells the handler.
+  void change(int state, int reason) {
+    state_ = state;
+    reason_ = reason;
+    if (state_changed_) state_changed_->Invoke(this, nullptr);
+  }
 
  private:
   std::string uri_, disposition_, mime_;
+  int state_ = 0, reason_ = 0;
+  ComRef<ICoreWebView2StateChangedEventHandler> state_changed_;
 };
 
 class DoubleDownloadArgs final : public ComObject<ICoreWebView2DownloadStartingEventArgs> {
@@ -732,6 +762,12 @@ std::vector<ComRef<DoubleWebview>>& all_webviews() {
   return made;
 }
 
+// The download the test started last.
+ComRef<DoubleDownload>& last_download() {
+  static ComRef<DoubleDownload> download;
+  return download;
+}
+
 // The test's commands, by name.
 using CommandRun = void (*)(DoubleWebview& webview, const std::vector<std::string>& fields);
 struct Command {
@@ -789,11 +825,16 @@ const Command kCommands[] = {
     {"download", 3,
      [](DoubleWebview& webview, const std::vector<std::string>& f) {
        auto download = ComRef<DoubleDownload>::adopt(new DoubleDownload(f[1], f[2], f[3]));
+       last_download() = download;
        const std::string segment = f[1].substr(f[1].rfind('/') + 1);
        auto args = ComRef<DoubleDownloadArgs>::adopt(
            new DoubleDownloadArgs(download, "C:\\runtime-downloads\\" + segment));
        webview.DownloadStarting_.raise(&webview, args.get());
        if (!args->deferred()) args->finish();
+     }},
+    {"download-state", 2,
+     [](DoubleWebview&, const std::vector<std::string>& f) {
+       if (last_download()) last_download()->change(std::stoi(f[1]), std::stoi(f[2]));
      }},
     {"close-request", 0,
      [](DoubleWebview& webview, const std::vector<std::string>&) {
