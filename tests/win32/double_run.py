@@ -48,6 +48,21 @@ def xdotool(*args):
     return subprocess.run(["xdotool", *args], capture_output=True, text=True, timeout=30)
 
 
+def press_until_ended(test, program, windows, key, what):
+    """Presses `key` on each X window `windows()` gives until `program` ends; its exit status.
+    Fails `test` when it does not end within EXIT_TIMEOUT."""
+    deadline = time.monotonic() + EXIT_TIMEOUT
+    while time.monotonic() < deadline:
+        for window in windows():
+            xdotool("windowfocus", "--sync", window)
+            xdotool("key", "--clearmodifiers", key)
+        try:
+            return program.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            continue
+    test.fail(f"the program did not end after {what}")
+
+
 def keep_screenshot(window, name):
     """Writes a screenshot of the X window `window` to VELMORA_ARTIFACTS/NAME.png; its path."""
     folder = os.environ.get("VELMORA_ARTIFACTS", ".")
@@ -150,13 +165,7 @@ class DoubleRunTest(unittest.TestCase):
     def close_window(self, *titles):
         """Alt+F4 on the program's windows (by default the one titled "Velmora"), until the
         program ends; its exit status."""
-        deadline = time.monotonic() + EXIT_TIMEOUT
-        while time.monotonic() < deadline:
-            for window in [w for title in titles or ["Velmora"] for w in self.windows_named(title)]:
-                xdotool("windowfocus", "--sync", window)
-                xdotool("key", "--clearmodifiers", "alt+F4")
-            try:
-                return self.program.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                continue
-        self.fail("the program did not end after its window was closed")
+        return press_until_ended(
+            self, self.program,
+            lambda: [w for title in titles or ["Velmora"] for w in self.windows_named(title)],
+            "alt+F4", "its window was closed")

@@ -146,6 +146,27 @@ class DoubleDeferral final : public ComObject<ICoreWebView2Deferral> {
   std::function<void()> complete_;
 };
 
+// An event's arguments that the host may defer: `args` writes what the host decided (its
+// finish()) when the host completes the deferral, instead of when the event returns.
+template <class Args>
+HRESULT defer(Args* args, bool& deferred, ICoreWebView2Deferral** deferral) {
+  deferred = true;
+  auto self = ComRef<Args>::share(args);
+  *deferral = new DoubleDeferral([self] { self->finish(); });
+  return S_OK;
+}
+
+// The getter and setter of a yes-or-no property of an event's arguments, kept in `member`.
+#define DOUBLE_PROPERTY(name, member)                          \
+  HRESULT STDMETHODCALLTYPE get_##name(BOOL* value) override { \
+    *value = member;                                           \
+    return S_OK;                                               \
+  }                                                            \
+  HRESULT STDMETHODCALLTYPE put_##name(BOOL value) override {  \
+    member = value;                                            \
+    return S_OK;                                               \
+  }
+
 class DoubleHeaderIterator final : public ComObject<ICoreWebView2HttpHeadersCollectionIterator> {
  public:
   explicit DoubleHeaderIterator(std::vector<std::pair<std::string, std::string>> headers)
@@ -266,10 +287,7 @@ class DoubleResourceArgs final : public ComObject<ICoreWebView2WebResourceReques
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** deferral) override {
-    deferred_ = true;
-    auto self = ComRef<DoubleResourceArgs>::share(this);
-    *deferral = new DoubleDeferral([self] { self->finish(); });
-    return S_OK;
+    return defer(this, deferred_, deferral);
   }
   bool deferred() const { return deferred_; }
   // Writes the answer the host gave (or that it gave none).
@@ -382,14 +400,7 @@ class DoubleKeyArgs final : public ComObject<ICoreWebView2AcceleratorKeyPressedE
     *status = {1, static_cast<UINT32>((lparam_ >> 16) & 0xff), FALSE, FALSE, FALSE, FALSE};
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE get_Handled(BOOL* handled) override {
-    *handled = handled_;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) override {
-    handled_ = handled;
-    return S_OK;
-  }
+  DOUBLE_PROPERTY(Handled, handled_)
 
  private:
   int kind_;
@@ -457,32 +468,15 @@ class DoubleDownloadArgs final : public ComObject<ICoreWebView2DownloadStartingE
     *operation = download_.get();
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE get_Cancel(BOOL* cancel) override {
-    *cancel = cancel_;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE put_Cancel(BOOL cancel) override {
-    cancel_ = cancel;
-    return S_OK;
-  }
+  DOUBLE_PROPERTY(Cancel, cancel_)
   HRESULT STDMETHODCALLTYPE get_ResultFilePath(LPWSTR* path) override { return give(path_, path); }
   HRESULT STDMETHODCALLTYPE put_ResultFilePath(LPCWSTR path) override {
     path_ = text_of(path);
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE get_Handled(BOOL* handled) override {
-    *handled = handled_;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) override {
-    handled_ = handled;
-    return S_OK;
-  }
+  DOUBLE_PROPERTY(Handled, handled_)
   HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** deferral) override {
-    deferred_ = true;
-    auto self = ComRef<DoubleDownloadArgs>::share(this);
-    *deferral = new DoubleDeferral([self] { self->finish(); });
-    return S_OK;
+    return defer(this, deferred_, deferral);
   }
   bool deferred() const { return deferred_; }
   // Writes what the host decided, and the file, as the runtime starts writing it.
