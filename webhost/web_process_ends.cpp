@@ -4,13 +4,9 @@
 
 namespace webhost {
 
-namespace {
-
-std::string_view text_of(WebProcessEnd end) {
+std::string_view web_process_end_text(WebProcessEnd end) {
   return kWebProcessEndTexts[static_cast<std::size_t>(end)];
 }
-
-}  // namespace
 
 bool WebProcessEnds::reload_after_end() {
   const auto now = clock_();
@@ -20,7 +16,7 @@ bool WebProcessEnds::reload_after_end() {
 }
 
 std::string web_process_end_line(WebProcessEnd end, bool reloaded) {
-  std::string message(text_of(end));
+  std::string message(web_process_end_text(end));
   if (reloaded) return message + "; the page is loaded again";
   return message + "; the page is not loaded again, its process ended " +
          std::to_string(kMaxEndsInWindow) + " times within " +
@@ -33,8 +29,9 @@ void write_web_process_end(WebProcessEnd end, bool reloaded) {
 
 std::string web_process_end_page(WebProcessEnd end) {
   return "<!doctype html><meta charset=\"utf-8\"><title>Page stopped</title><p>The page stopped: " +
-         std::string(text_of(end)) + " " + std::to_string(kMaxEndsInWindow) + " times within " +
-         std::to_string(kReloadWindow.count()) + " seconds, so it is not loaded again.</p>";
+         std::string(web_process_end_text(end)) + " " + std::to_string(kMaxEndsInWindow) +
+         " times within " + std::to_string(kReloadWindow.count()) +
+         " seconds, so it is not loaded again.</p>";
 }
 
 }  // namespace webhost

@@ -19,14 +19,20 @@
 namespace webhost {
 
 // Why a web process ended; the position of a text in kWebProcessEndTexts is the reason's code.
-enum class WebProcessEnd : std::uint8_t { Crashed, MemoryLimit, Terminated };
-inline constexpr std::array<std::string_view, 3> kWebProcessEndTexts = {
+// BrowserExited is the end of a runtime's browser process, which takes every page of its
+// environment with it.
+enum class WebProcessEnd : std::uint8_t { Crashed, MemoryLimit, Terminated, BrowserExited };
+inline constexpr std::array<std::string_view, 4> kWebProcessEndTexts = {
     "the web process crashed",
     "the web process exceeded its memory limit",
     "the web process was terminated",
+    "the web view's browser process exited",
 };
 static_assert(kWebProcessEndTexts.size() ==
-              static_cast<std::size_t>(WebProcessEnd::Terminated) + 1);
+              static_cast<std::size_t>(WebProcessEnd::BrowserExited) + 1);
+
+// The text of an end.
+std::string_view web_process_end_text(WebProcessEnd end);
 
 // A page whose process ends this many times within kReloadWindow is not loaded again.
 inline constexpr std::size_t kMaxEndsInWindow = 3;

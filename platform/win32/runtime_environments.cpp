@@ -63,6 +63,11 @@ base::Result<ComRef<runtime::ICoreWebView2Environment>> RuntimeEnvironments::for
   return created;
 }
 
+void RuntimeEnvironments::forget(const runtime::ICoreWebView2Environment* environment) {
+  std::erase_if(environments_,
+                [environment](const auto& entry) { return entry.second.get() == environment; });
+}
+
 base::Result<ComRef<runtime::ICoreWebView2Environment>> RuntimeEnvironments::create(
     const EnvironmentSettings& settings) {
   const auto options = ComRef<EnvironmentOptions>::adopt(

@@ -29,6 +29,9 @@ class RuntimeEnvironments {
   // arguments and language. Creating one dispatches window messages until the runtime answers.
   base::Result<ComRef<runtime::ICoreWebView2Environment>> for_folder(
       const EnvironmentSettings& settings);
+  // Forgets `environment`, whose browser process exited: the next web view of its folder gets
+  // a new one.
+  void forget(const runtime::ICoreWebView2Environment* environment);
 
  private:
   base::Result<ComRef<runtime::ICoreWebView2Environment>> create(

@@ -12,6 +12,8 @@ namespace platform::win32 {
 
 namespace {
 
+std::size_t held_total = 0;
+
 webhost::HeaderList request_headers(runtime::ICoreWebView2WebResourceRequest& request) {
   webhost::HeaderList headers;
   ComRef<runtime::ICoreWebView2HttpRequestHeaders> all;
@@ -37,6 +39,10 @@ std::string request_method(runtime::ICoreWebView2WebResourceRequest& request) {
 
 }  // namespace
 
+std::size_t held_request_count() {
+  return held_total;
+}
+
 std::string response_header_text(const webhost::HeaderList& headers) {
   std::string text;
   for (const auto& [name, value] : headers) {
@@ -47,6 +53,7 @@ std::string response_header_text(const webhost::HeaderList& headers) {
 }
 
 HeldResourceRequests::~HeldResourceRequests() {
+  held_total -= held_.size();
   for (auto& entry : held_) entry.second.deferral->Complete();
 }
 
@@ -60,6 +67,7 @@ void HeldResourceRequests::take(runtime::ICoreWebView2WebResourceRequestedEventA
   }
   const std::uint64_t id = next_id_++;
   Held& held = held_[id];
+  ++held_total;
   held.args = ComRef<runtime::ICoreWebView2WebResourceRequestedEventArgs>::share(&args);
   held.deferral = deferral;
   request->get_Content(held.body.put());
@@ -102,8 +110,13 @@ void HeldResourceRequests::answer(std::uint64_t id, const webhost::SchemeRespons
   if (found == held_.end()) return;
   Held held = std::move(found->second);
   held_.erase(found);
+  --held_total;
   answer_now(*held.args, response);
   held.deferral->Complete();
+}
+
+void HeldResourceRequests::release_all(const webhost::SchemeResponse& response) {
+  while (!held_.empty()) answer(held_.begin()->first, response);
 }
 
 void HeldResourceRequests::answer_now(runtime::ICoreWebView2WebResourceRequestedEventArgs& args,

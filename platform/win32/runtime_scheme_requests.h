@@ -20,6 +20,10 @@ namespace platform::win32 {
 // Runs a task on the loop thread in a later turn; callable from any thread.
 using LoopPost = std::function<void(std::function<void()>)>;
 
+// The requests all web views hold now, waiting for their handlers' answers: a diagnostic that
+// the test host reports. Loop thread only.
+std::size_t held_request_count();
+
 // "Name: value" lines joined with CRLF, as the runtime takes a response's headers.
 std::string response_header_text(const webhost::HeaderList& headers);
 
@@ -37,6 +41,9 @@ class HeldResourceRequests : public std::enable_shared_from_this<HeldResourceReq
   // and a responder that answers it.
   void take(runtime::ICoreWebView2WebResourceRequestedEventArgs& args, std::string routed_url,
             const webhost::SchemeHandler& handler);
+  // Answers every held request with `response` now: the page that made them is gone. Their
+  // handlers' answers, when they come, are dropped.
+  void release_all(const webhost::SchemeResponse& response);
   // Answers the request at once, without a handler.
   void answer_now(runtime::ICoreWebView2WebResourceRequestedEventArgs& args,
                   const webhost::SchemeResponse& response);

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "platform/win32/runtime_async.h"
+#include "platform/win32/runtime_downloads.h"
 #include "platform/win32/runtime_page_scripts.h"
+#include "platform/win32/win32_menu.h"
 #include "webhost/platform_profile.h"
 #include "webhost/scheme_answers.h"
 #include "webhost/scheme_routing.h"
@@ -50,6 +52,21 @@ webhost::WebProcessEnd end_of(runtime::ICoreWebView2ProcessFailedEventArgs& args
   return webhost::WebProcessEnd::Crashed;
 }
 
+// The window message of a key press the web view offers; key releases take no accelerator.
+struct KeyMessage {
+  runtime::KeyEventKind kind;
+  UINT message;
+};
+constexpr std::array<KeyMessage, 2> kKeyMessages = {{
+    {runtime::KeyEventKind::KeyDown, WM_KEYDOWN},
+    {runtime::KeyEventKind::SystemKeyDown, WM_SYSKEYDOWN},
+}};
+
+// What a scheme request of a page whose process ended is answered with.
+webhost::SchemeResponse ended_answer(webhost::WebProcessEnd end) {
+  return webhost::cors_text_response(503, webhost::web_process_end_text(end));
+}
+
 // A yes-or-no setting of the 1.0 settings and the value every web view gets.
 struct FlagSetting {
   HRESULT (STDMETHODCALLTYPE runtime::ICoreWebView2Settings::*put)(BOOL);
@@ -73,7 +90,7 @@ base::Status RuntimeWebview::register_container_class() {
 base::Result<std::unique_ptr<RuntimeWebview>> RuntimeWebview::create(
     HWND parent, ComRef<runtime::ICoreWebView2Environment> environment,
     const webhost::WindowAttributes& attributes, webhost::WebviewSpec spec, LoopPost post,
-    WebviewClosed on_closed) {
+    RuntimeWebviewEnds ends) {
   if (auto registered = register_container_class(); !registered) return registered.error();
   const RECT area = client_rect(parent);
   HWND container =
@@ -82,7 +99,7 @@ base::Result<std::unique_ptr<RuntimeWebview>> RuntimeWebview::create(
   if (!container) return base::fail("cannot create the web view's window");
   const bool https = attributes.use_https_scheme;
   std::unique_ptr<RuntimeWebview> webview(
-      new RuntimeWebview(container, std::move(spec), https, std::move(post), std::move(on_closed)));
+      new RuntimeWebview(container, std::move(spec), https, std::move(post), std::move(ends)));
   if (auto attached = webview->attach(std::move(environment), attributes); !attached) {
     return attached.error();
   }
@@ -90,12 +107,12 @@ base::Result<std::unique_ptr<RuntimeWebview>> RuntimeWebview::create(
 }
 
 RuntimeWebview::RuntimeWebview(HWND container, webhost::WebviewSpec spec, bool https, LoopPost post,
-                               WebviewClosed on_closed)
+                               RuntimeWebviewEnds ends)
     : container_(container),
       spec_(std::move(spec)),
       https_(https),
       post_(std::move(post)),
-      on_closed_(std::move(on_closed)) {
+      ends_(std::move(ends)) {
   SetWindowLongPtrW(container_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 
@@ -104,16 +121,20 @@ RuntimeWebview::~RuntimeWebview() {
 }
 
 void RuntimeWebview::release_runtime() {
+  release_controller();
+  if (container_) {
+    SetWindowLongPtrW(container_, GWLP_USERDATA, 0);
+    DestroyWindow(std::exchange(container_, nullptr));
+  }
+}
+
+void RuntimeWebview::release_controller() {
   requests_ = nullptr;  // completes what is held while the web view still exists
   if (drop_target_ && container_) give_back_drops(container_);
   drop_target_ = nullptr;
   if (controller_) controller_->Close();
   controller_ = nullptr;
   webview_ = nullptr;
-  if (container_) {
-    SetWindowLongPtrW(container_, GWLP_USERDATA, 0);
-    DestroyWindow(std::exchange(container_, nullptr));
-  }
 }
 
 // The runtime's windows in the container are there once its controller is.
@@ -129,6 +150,11 @@ LRESULT CALLBACK RuntimeWebview::container_proc(HWND hwnd, UINT message, WPARAM 
   auto* self = reinterpret_cast<RuntimeWebview*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (self && message == WM_SIZE) {
     self->fit_controller();
+    InvalidateRect(hwnd, nullptr, TRUE);
+    return 0;
+  }
+  if (self && message == WM_PAINT && !self->stopped_.empty()) {
+    self->paint_stopped();
     return 0;
   }
   return DefWindowProcW(hwnd, message, wparam, lparam);
@@ -152,7 +178,8 @@ base::Status RuntimeWebview::attach(ComRef<runtime::ICoreWebView2Environment> en
       std::make_shared<HeldResourceRequests>(std::move(environment), post_, spec_.max_body_bytes);
   fit_controller();
   for (auto step : {&RuntimeWebview::install_scripts, &RuntimeWebview::register_schemes,
-                    &RuntimeWebview::register_events}) {
+                    &RuntimeWebview::register_events, &RuntimeWebview::follow_accelerator_keys,
+                    &RuntimeWebview::follow_downloads}) {
     if (auto done = (this->*step)(); !done) return done;
   }
   if (auto applied = apply_settings(attributes); !applied) return applied;
@@ -295,6 +322,52 @@ base::Status RuntimeWebview::register_events() {
   return {};
 }
 
+// Key presses go to the web view's own window, past the loop's translation: the runtime offers
+// each one here first, and one that is a menu accelerator of the window becomes its command and
+// is marked handled, so that the page does not see it.
+base::Status RuntimeWebview::follow_accelerator_keys() {
+  using namespace runtime;  // NOLINT(google-build-using-namespace): the handler's types
+  const auto handler = make_callback<ICoreWebView2AcceleratorKeyPressedEventHandler>(
+      [this](ICoreWebView2Controller*, ICoreWebView2AcceleratorKeyPressedEventArgs* args) {
+        on_accelerator_key(*args);
+        return S_OK;
+      });
+  EventToken token;
+  return checked(controller_->add_AcceleratorKeyPressed(handler.get(), &token),
+                 "cannot follow the web view's key presses");
+}
+
+// Downloads are saved as on Linux (runtime_downloads.h), where the runtime has the event.
+base::Status RuntimeWebview::follow_downloads() {
+  using namespace runtime;  // NOLINT(google-build-using-namespace): the handler's types
+  const auto with_downloads = query<ICoreWebView2_4>(webview_.get());
+  if (!with_downloads) return {};
+  const auto handler = make_callback<ICoreWebView2DownloadStartingEventHandler>(
+      [](ICoreWebView2*, ICoreWebView2DownloadStartingEventArgs* args) {
+        save_download(*args);
+        return S_OK;
+      });
+  EventToken token;
+  return checked(with_downloads->add_DownloadStarting(handler.get(), &token),
+                 "cannot follow the web view's downloads");
+}
+
+void RuntimeWebview::on_accelerator_key(
+    runtime::ICoreWebView2AcceleratorKeyPressedEventArgs& args) {
+  runtime::KeyEventKind kind = runtime::KeyEventKind::KeyUp;
+  UINT key = 0;
+  INT lparam = 0;
+  if (FAILED(args.get_KeyEventKind(&kind)) || FAILED(args.get_VirtualKey(&key)) ||
+      FAILED(args.get_KeyEventLParam(&lparam))) {
+    return;
+  }
+  const auto found = std::find_if(kKeyMessages.begin(), kKeyMessages.end(),
+                                  [kind](const KeyMessage& known) { return known.kind == kind; });
+  if (found == kKeyMessages.end()) return;
+  MSG message{container_, found->message, key, lparam, 0, {}};
+  if (translate_menu_key(message)) args.put_Handled(TRUE);
+}
+
 void RuntimeWebview::on_navigation_starting(
     runtime::ICoreWebView2NavigationStartingEventArgs& args) {
   LPWSTR uri = nullptr;
@@ -336,15 +409,16 @@ void RuntimeWebview::on_resource_requested(
   requests_->take(args, std::move(route->url), route->scheme->handler);
 }
 
-// The page went with its process: what it held is let go, the application forgets its
-// document, and the page loads again in a new process, unless its process keeps ending.
+// The page went with its process: what it waited for is answered with the reason, the
+// application forgets its document, and the page loads again in a new process, unless its
+// process keeps ending.
 void RuntimeWebview::on_process_failed(runtime::ICoreWebView2ProcessFailedEventArgs& args) {
-  runtime::ProcessFailedKind kind = runtime::ProcessFailedKind::BrowserProcessExited;
-  if (FAILED(args.get_ProcessFailedKind(&kind)) ||
-      kind != runtime::ProcessFailedKind::RenderProcessExited) {
-    return;
-  }
+  runtime::ProcessFailedKind kind = runtime::ProcessFailedKind::FrameRenderProcessExited;
+  if (FAILED(args.get_ProcessFailedKind(&kind))) return;
+  if (kind == runtime::ProcessFailedKind::BrowserProcessExited) return on_browser_exited();
+  if (kind != runtime::ProcessFailedKind::RenderProcessExited) return;
   const webhost::WebProcessEnd end = end_of(args);
+  if (requests_) requests_->release_all(ended_answer(end));
   const bool reload = process_ends_.reload_after_end();
   webhost::write_web_process_end(end, reload);
   if (spec_.hooks.web_process_ended) spec_.hooks.web_process_ended(end);
@@ -355,10 +429,38 @@ void RuntimeWebview::on_process_failed(runtime::ICoreWebView2ProcessFailedEventA
   }
 }
 
+// The browser process took the page and the web view with it: what the page waited for is
+// answered with the reason, the application forgets its document, and the container says why
+// the page stopped. The host's next web view of this profile starts a new browser.
+void RuntimeWebview::on_browser_exited() {
+  constexpr auto kEnd = webhost::WebProcessEnd::BrowserExited;
+  const std::string why(webhost::web_process_end_text(kEnd));
+  if (requests_) requests_->release_all(ended_answer(kEnd));
+  webhost::write_webview_failure(webhost::WebviewFailure::WebProcess,
+                                 why + "; its pages are not loaded again");
+  if (spec_.hooks.web_process_ended) spec_.hooks.web_process_ended(kEnd);
+  release_controller();
+  stopped_ = base::wide_text("The page stopped: " + why + ".");
+  InvalidateRect(container_, nullptr, TRUE);
+  if (ends_.browser_exited) std::exchange(ends_.browser_exited, nullptr)();
+}
+
+void RuntimeWebview::paint_stopped() {
+  PAINTSTRUCT paint{};
+  HDC dc = BeginPaint(container_, &paint);
+  RECT area = client_rect(container_);
+  FillRect(dc, &area, GetSysColorBrush(COLOR_WINDOW));
+  SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+  DrawTextW(dc, stopped_.c_str(), -1, &area, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  EndPaint(container_, &paint);
+}
+
 // The page closed itself: the web view goes, its window stays open without a page.
 void RuntimeWebview::on_close_requested() {
   release_runtime();
-  if (on_closed_) std::exchange(on_closed_, nullptr)(spec_.label);
+  if (ends_.closed) std::exchange(ends_.closed, nullptr)(spec_.label);
 }
 
 void RuntimeWebview::fit_controller() {

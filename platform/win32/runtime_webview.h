@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,13 @@
 
 namespace platform::win32 {
 
+// What the web view tells its host: the page closed it, or the environment's browser process
+// exited.
+struct RuntimeWebviewEnds {
+  WebviewClosed closed;
+  std::function<void()> browser_exited;
+};
+
 class RuntimeWebview final : public HostedWebview {
  public:
   // Registers the container's window class; done before the first web view.
@@ -29,7 +37,7 @@ class RuntimeWebview final : public HostedWebview {
   static base::Result<std::unique_ptr<RuntimeWebview>> create(
       HWND parent, ComRef<runtime::ICoreWebView2Environment> environment,
       const webhost::WindowAttributes& attributes, webhost::WebviewSpec spec, LoopPost post,
-      WebviewClosed on_closed);
+      RuntimeWebviewEnds ends);
   ~RuntimeWebview() override;
 
   const std::string& label() const override { return spec_.label; }
@@ -42,7 +50,7 @@ class RuntimeWebview final : public HostedWebview {
 
  private:
   RuntimeWebview(HWND container, webhost::WebviewSpec spec, bool https, LoopPost post,
-                 WebviewClosed on_closed);
+                 RuntimeWebviewEnds ends);
   static LRESULT CALLBACK container_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
   base::Status attach(ComRef<runtime::ICoreWebView2Environment> environment,
                       const webhost::WindowAttributes& attributes);
@@ -51,6 +59,8 @@ class RuntimeWebview final : public HostedWebview {
   base::Status install_scripts();
   base::Status register_schemes();
   base::Status register_events();
+  base::Status follow_accelerator_keys();
+  base::Status follow_downloads();
   void fit_controller();
   void place(const RECT& bounds);
   void set_auto_resize(bool on);
@@ -59,6 +69,10 @@ class RuntimeWebview final : public HostedWebview {
   void take_over_drag_drop();
   // Lets go of the runtime: drop targets, controller and container; the page is gone.
   void release_runtime();
+  // Lets go of the runtime's controller and what hangs on it; the container stays.
+  void release_controller();
+  // Paints why the page stopped in the container, which has no page any more.
+  void paint_stopped();
   // Registers `function` as the handler of the web view's event that `add` registers for; the
   // handler stays until the controller closes.
   template <class Handler, class Function>
@@ -74,13 +88,15 @@ class RuntimeWebview final : public HostedWebview {
   void on_web_message(runtime::ICoreWebView2WebMessageReceivedEventArgs& args);
   void on_resource_requested(runtime::ICoreWebView2WebResourceRequestedEventArgs& args);
   void on_process_failed(runtime::ICoreWebView2ProcessFailedEventArgs& args);
+  void on_browser_exited();
+  void on_accelerator_key(runtime::ICoreWebView2AcceleratorKeyPressedEventArgs& args);
   void on_close_requested();
 
   HWND container_;
   webhost::WebviewSpec spec_;
   bool https_;
   LoopPost post_;
-  WebviewClosed on_closed_;
+  RuntimeWebviewEnds ends_;
   ComRef<runtime::ICoreWebView2Controller> controller_;
   ComRef<runtime::ICoreWebView2> webview_;
   std::shared_ptr<HeldResourceRequests> requests_;
@@ -92,6 +108,8 @@ class RuntimeWebview final : public HostedWebview {
   std::optional<webhost::BoundsBox> auto_resize_;
   // When the web process under the page ended lately, to stop reloading a page that ends it.
   webhost::WebProcessEnds process_ends_;
+  // Why the page stopped for good, shown in the container; empty while there is a page.
+  std::wstring stopped_;
 };
 
 }  // namespace platform::win32

@@ -2,6 +2,9 @@
 
 #include <ole2.h>
 
+#include <string>
+
+#include "base/windows_text.h"
 #include "platform/win32/runtime_webview.h"
 #include "webhost/browser_args.h"
 #include "webhost/profile_folder.h"
@@ -12,6 +15,16 @@ namespace {
 
 // Media may play without a user gesture in every web view: no window setting turns it off.
 constexpr bool kAutoplay = true;
+
+// The browser's language: the user's default locale as Windows names it ("de-DE"), else
+// `fallback` (the one the environment variables give).
+std::string user_language(const std::string& fallback) {
+  std::wstring name(LOCALE_NAME_MAX_LENGTH, L'\0');
+  const int length = GetUserDefaultLocaleName(name.data(), LOCALE_NAME_MAX_LENGTH);
+  if (length <= 1) return fallback;
+  name.resize(static_cast<size_t>(length - 1));
+  return webhost::browser_language(base::utf8_text(name));
+}
 
 }  // namespace
 
@@ -45,11 +58,17 @@ base::Result<std::unique_ptr<HostedWebview>> RuntimeWebviewHost::create(
   if (auto created = webhost::create_folder_with_parents(spec.profile_folder); !created) {
     return created.error();
   }
-  auto environment = environments_->for_folder(
-      {spec.profile_folder, webhost::browser_arguments(attributes, kAutoplay), spec.language});
+  auto environment = environments_->for_folder({spec.profile_folder,
+                                                webhost::browser_arguments(attributes, kAutoplay),
+                                                user_language(spec.language)});
   if (!environment) return environment.error();
-  auto webview = RuntimeWebview::create(parent, std::move(*environment), attributes,
-                                        std::move(spec), post_, std::move(on_closed));
+  // A browser process that exits takes its environment with it.
+  auto browser_exited = [this, lost = environment->get()] {
+    if (environments_) environments_->forget(lost);
+  };
+  auto webview =
+      RuntimeWebview::create(parent, std::move(*environment), attributes, std::move(spec), post_,
+                             {std::move(on_closed), std::move(browser_exited)});
   if (!webview) return webview.error();
   return std::unique_ptr<HostedWebview>(std::move(*webview));
 }

@@ -71,6 +71,7 @@ enum class ProcessFailedReason : int {
 
 struct ICoreWebView2;
 struct ICoreWebView2Controller;
+struct ICoreWebView2AcceleratorKeyPressedEventHandler;
 struct ICoreWebView2Environment;
 struct ICoreWebView2Deferral;
 struct ICoreWebView2HttpRequestHeaders;
@@ -130,8 +131,9 @@ struct ICoreWebView2Controller : IUnknown {
   VELMORA_RUNTIME_SLOT(remove_GotFocus);
   VELMORA_RUNTIME_SLOT(add_LostFocus);
   VELMORA_RUNTIME_SLOT(remove_LostFocus);
-  VELMORA_RUNTIME_SLOT(add_AcceleratorKeyPressed);
-  VELMORA_RUNTIME_SLOT(remove_AcceleratorKeyPressed);
+  virtual HRESULT STDMETHODCALLTYPE add_AcceleratorKeyPressed(
+      ICoreWebView2AcceleratorKeyPressedEventHandler* handler, EventToken* token) = 0;
+  virtual HRESULT STDMETHODCALLTYPE remove_AcceleratorKeyPressed(EventToken token) = 0;
   virtual HRESULT STDMETHODCALLTYPE get_ParentWindow(HWND* parent) = 0;
   virtual HRESULT STDMETHODCALLTYPE put_ParentWindow(HWND parent) = 0;
   VELMORA_RUNTIME_SLOT(NotifyParentWindowPositionChanged);
@@ -298,6 +300,87 @@ struct ICoreWebView2WebResourceRequestedEventArgs : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** deferral) = 0;
 };
 
+// A key press the web view offers its host before the page sees it; the host marks it handled
+// when it takes it.
+enum class KeyEventKind : int { KeyDown = 0, KeyUp = 1, SystemKeyDown = 2, SystemKeyUp = 3 };
+struct PhysicalKeyStatus {
+  UINT32 repeat_count;
+  UINT32 scan_code;
+  BOOL is_extended_key;
+  BOOL is_menu_key_down;
+  BOOL was_key_down;
+  BOOL is_key_released;
+};
+struct ICoreWebView2AcceleratorKeyPressedEventArgs : IUnknown {
+  static constexpr GUID kIid = iid("9f760f8a-fb79-42be-9990-7b56900fa9c7");
+  virtual HRESULT STDMETHODCALLTYPE get_KeyEventKind(KeyEventKind* kind) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_VirtualKey(UINT* key) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_KeyEventLParam(INT* lparam) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_PhysicalKeyStatus(PhysicalKeyStatus* status) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Handled(BOOL* handled) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) = 0;
+};
+struct ICoreWebView2AcceleratorKeyPressedEventHandler : IUnknown {
+  static constexpr GUID kIid = iid("b29c7e28-fa79-41a8-8e44-65811c76dcb2");
+  virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2Controller* sender,
+                                           ICoreWebView2AcceleratorKeyPressedEventArgs* args) = 0;
+};
+
+// A download the page starts: where the runtime writes it, which the host may choose, and how
+// it ends.
+enum class DownloadState : int { InProgress = 0, Interrupted = 1, Completed = 2 };
+// Why a download was interrupted, as far as the host tells them apart.
+enum class DownloadInterruptReason : int {
+  None = 0,
+  FileFailed = 1,
+  FileAccessDenied = 2,
+  FileNoSpace = 3,
+  NetworkFailed = 12,
+  NetworkTimeout = 13,
+  NetworkDisconnected = 14,
+  ServerFailed = 17,
+  UserCanceled = 26,
+  UserShutdown = 27,
+  UserPaused = 28,
+};
+struct ICoreWebView2DownloadOperation;
+struct ICoreWebView2StateChangedEventHandler : IUnknown {
+  static constexpr GUID kIid = iid("81336594-7ede-4ba9-bf71-acf0a95b58dd");
+  virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2DownloadOperation* sender,
+                                           IUnknown* args) = 0;
+};
+struct ICoreWebView2DownloadOperation : IUnknown {
+  static constexpr GUID kIid = iid("3d6b6cf2-afe1-44c7-a995-c65117714336");
+  VELMORA_RUNTIME_SLOT(add_BytesReceivedChanged);
+  VELMORA_RUNTIME_SLOT(remove_BytesReceivedChanged);
+  VELMORA_RUNTIME_SLOT(add_EstimatedEndTimeChanged);
+  VELMORA_RUNTIME_SLOT(remove_EstimatedEndTimeChanged);
+  virtual HRESULT STDMETHODCALLTYPE add_StateChanged(ICoreWebView2StateChangedEventHandler* handler,
+                                                     EventToken* token) = 0;
+  virtual HRESULT STDMETHODCALLTYPE remove_StateChanged(EventToken token) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_ContentDisposition(LPWSTR* disposition) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_MimeType(LPWSTR* type) = 0;
+  VELMORA_RUNTIME_SLOT(get_TotalBytesToReceive);
+  VELMORA_RUNTIME_SLOT(get_BytesReceived);
+  VELMORA_RUNTIME_SLOT(get_EstimatedEndTime);
+  VELMORA_RUNTIME_SLOT(get_ResultFilePath);
+  virtual HRESULT STDMETHODCALLTYPE get_State(DownloadState* state) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_InterruptReason(DownloadInterruptReason* reason) = 0;
+};
+struct ICoreWebView2DownloadStartingEventArgs : IUnknown {
+  static constexpr GUID kIid = iid("e99bbe21-43e9-4544-a732-282764eafa60");
+  virtual HRESULT STDMETHODCALLTYPE
+  get_DownloadOperation(ICoreWebView2DownloadOperation** operation) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Cancel(BOOL* cancel) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_Cancel(BOOL cancel) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_ResultFilePath(LPWSTR* path) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_ResultFilePath(LPCWSTR path) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Handled(BOOL* handled) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) = 0;
+  virtual HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** deferral) = 0;
+};
+
 // The event handlers: one Invoke with the sender and the event's arguments.
 template <class Args>
 struct EventHandler : IUnknown {
@@ -333,6 +416,10 @@ struct ICoreWebView2ProcessFailedEventHandler : EventHandler<ICoreWebView2Proces
 struct ICoreWebView2WebResourceRequestedEventHandler
     : EventHandler<ICoreWebView2WebResourceRequestedEventArgs> {
   static constexpr GUID kIid = iid("ab00b74c-15f1-4646-80e8-e76341d25d71");
+};
+struct ICoreWebView2DownloadStartingEventHandler
+    : EventHandler<ICoreWebView2DownloadStartingEventArgs> {
+  static constexpr GUID kIid = iid("efedc989-c396-41ca-83f7-07f845a55724");
 };
 
 // Registers and removes one event's handler.
@@ -420,8 +507,7 @@ struct ICoreWebView2_4 : ICoreWebView2_3 {
   static constexpr GUID kIid = iid("20d02d59-6df2-42dc-bd06-f98a694b1302");
   VELMORA_RUNTIME_SLOT(add_FrameCreated);
   VELMORA_RUNTIME_SLOT(remove_FrameCreated);
-  VELMORA_RUNTIME_SLOT(add_DownloadStarting);
-  VELMORA_RUNTIME_SLOT(remove_DownloadStarting);
+  VELMORA_RUNTIME_EVENT(DownloadStarting, ICoreWebView2DownloadStartingEventHandler);
 };
 struct ICoreWebView2_5 : ICoreWebView2_4 {
   static constexpr GUID kIid = iid("bedb11b8-d63c-11eb-b8bc-0242ac130003");

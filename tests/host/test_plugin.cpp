@@ -9,7 +9,6 @@
 #include <thread>
 
 #include "bridge/channel.h"
-#include "platform/gtk/gtk_scheme_request.h"
 
 namespace testhost {
 
@@ -120,7 +119,7 @@ base::Status emit_burst(Call& call, const EmitBurstArgs& args) {
 
 // Answers how many requests the host holds unanswered.
 base::Result<base::Json> held_requests(Call&, const NoArgs&) {
-  return base::Json(platform::gtk::held_request_count());
+  return base::Json(held_request_count());
 }
 
 constexpr commands::CommandDef kCommands[] = {

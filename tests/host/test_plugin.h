@@ -8,6 +8,7 @@
 //                 of each size in order over the channel, then lets it end
 //   held_requests answers how many requests the host holds unanswered (wrong invoke keys)
 
+#include <cstddef>
 #include <string_view>
 
 #include "commands/command.h"
@@ -17,5 +18,9 @@ namespace testhost {
 inline constexpr std::string_view kTestPluginName = "velmora-test";
 
 const commands::Family& test_family();
+
+// How many scheme requests the host's web views hold unanswered; each test host defines it
+// over its platform.
+std::size_t held_request_count();
 
 }  // namespace testhost

@@ -11,15 +11,12 @@ import tempfile
 import time
 import unittest
 
+from double_run import keep_screenshot, press_until_ended, xdotool
+
 FAILURE = ("Failed to setup app: runtime error: "
            "Could not find the webview runtime, make sure it is installed")
 # Generous: wine's first start of a program on a loaded machine can take a minute.
 DIALOG_TIMEOUT = 180
-EXIT_TIMEOUT = 120
-
-
-def xdotool(*args):
-    return subprocess.run(["xdotool", *args], capture_output=True, text=True, timeout=30)
 
 
 @unittest.skipUnless(os.environ.get("DISPLAY"), "needs a display (scripts/windows_test.sh gives one)")
@@ -47,23 +44,13 @@ class MissingRuntimeTest(unittest.TestCase):
         self.fail("no window titled 'Error' appeared")
 
     def screenshot(self, window):
-        folder = os.environ.get("VELMORA_ARTIFACTS", ".")
-        os.makedirs(folder, exist_ok=True)
-        path = os.path.join(folder, "missing_runtime_dialog.png")
-        subprocess.run(["import", "-window", window, path], check=True, timeout=60)
+        path = keep_screenshot(window, "missing_runtime_dialog")
         self.assertGreater(os.path.getsize(path), 0)
 
     def dismiss(self, window):
         """Presses Enter on the dialog (its OK button) until the program ends."""
-        deadline = time.monotonic() + EXIT_TIMEOUT
-        while time.monotonic() < deadline:
-            xdotool("windowfocus", "--sync", window)
-            xdotool("key", "--clearmodifiers", "Return")
-            try:
-                return self.program.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                continue
-        self.fail("the program did not end after the dialog was dismissed")
+        return press_until_ended(self, self.program, lambda: [window], "Return",
+                                 "the dialog was dismissed")
 
     def test_dialog_then_exit_101(self):
         window = self.find_dialog()

@@ -6,128 +6,25 @@ VELMORA_EXE names the program, VELMORA_WINE_RUN the script that runs it under wi
 VELMORA_RUNTIME_DOUBLE the folder laid out like a runtime's. Needs DISPLAY (the Windows step
 provides one) for the window, and xdotool to close it."""
 
+import contextlib
 import os
 import re
 import subprocess
-import tempfile
-import time
 import unittest
+import uuid
 
-# Generous: wine's first start of a program on a loaded machine can take a minute.
-START_TIMEOUT = 240
-STEP_TIMEOUT = 60
-EXIT_TIMEOUT = 120
+from double_run import INVOKE_KEY, DoubleRunTest, keep_screenshot
 
 BROWSER_ARGUMENTS = ("--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection"
                      " --autoplay-policy=no-user-gesture-required")
 MAIN_FRAME_ONLY = "if (window === window.top) (function () {\n"
 REFUSED = "Command plugin:window|set_title not allowed by ACL"
-INVOKE_KEY = re.compile(r"const invokeKey = JSON\.parse\('\"([^\"]{20})\"'\)")
 ADOPT = re.compile(r"adoptDocument\('([0-9a-f]{32})'\)")
-ESCAPES = {"\\": "\\\\", "\t": "\\t", "\n": "\\n", "\r": "\\r"}
-UNESCAPES = {"\\": "\\", "t": "\t", "n": "\n", "r": "\r"}
 
 
-def windows_path(path):
-    return "Z:" + os.path.abspath(path).replace("/", "\\")
-
-
-def escape(field):
-    return "".join(ESCAPES.get(c, c) for c in field)
-
-
-def split_fields(line):
-    fields, field, chars = [], "", iter(line)
-    for c in chars:
-        if c == "\t":
-            fields.append(field)
-            field = ""
-        elif c == "\\":
-            field += UNESCAPES.get(next(chars, ""), "")
-        else:
-            field += c
-    return fields + [field]
-
-
-def xdotool(*args):
-    return subprocess.run(["xdotool", *args], capture_output=True, text=True, timeout=30)
-
-
-@unittest.skipUnless(os.environ.get("DISPLAY"), "needs a display (scripts/windows_test.sh gives one)")
-class RuntimeHostTest(unittest.TestCase):
-    def setUp(self):
-        self.folder = tempfile.TemporaryDirectory()
-        self.log = os.path.join(self.folder.name, "calls.log")
-        self.commands = os.path.join(self.folder.name, "commands.txt")
-        open(self.commands, "w").close()
-        self.stderr = tempfile.TemporaryFile()
-        environment = dict(os.environ)
-        environment.pop("LC_ALL", None)
-        environment.pop("LC_MESSAGES", None)
-        environment.update({
-            "LANG": "C.UTF-8",
-            "WEBVIEW2_BROWSER_EXECUTABLE_FOLDER": windows_path(os.environ["VELMORA_RUNTIME_DOUBLE"]),
-            "VELMORA_RUNTIME_DOUBLE_LOG": windows_path(self.log),
-            "VELMORA_RUNTIME_DOUBLE_COMMANDS": windows_path(self.commands),
-        })
-        self.program = subprocess.Popen(
-            [os.environ["VELMORA_WINE_RUN"], os.environ["VELMORA_EXE"]],
-            stdout=subprocess.DEVNULL, stderr=self.stderr, env=environment)
-
-    def tearDown(self):
-        if self.program.poll() is None:
-            self.program.kill()
-            self.program.wait()
-        self.stderr.close()
-        self.folder.cleanup()
-
-    def errors(self):
-        self.stderr.seek(0)
-        return self.stderr.read().decode("utf-8", "replace")
-
-    def lines(self):
-        if not os.path.exists(self.log):
-            return []
-        with open(self.log, encoding="utf-8", errors="replace") as log:
-            return [split_fields(line.rstrip("\n")) for line in log if line.endswith("\n")]
-
-    def wait_for(self, matches, what, timeout=STEP_TIMEOUT):
-        """The first log line that `matches`, once the double has written it."""
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            for line in self.lines():
-                if matches(line):
-                    return line
-            if self.program.poll() is not None:
-                self.fail(f"the program ended (status {self.program.returncode}) before {what}:\n"
-                          f"{self.errors()}")
-            time.sleep(0.1)
-        self.fail(f"no {what} in the log:\n" + "\n".join(
-            "\t".join(l)[:200] for l in self.lines()))
-
-    def command(self, *fields):
-        with open(self.commands, "a", encoding="utf-8") as commands:
-            commands.write("\t".join(escape(f) for f in fields) + "\n")
-
-    def front_end_loaded(self):
-        """The front end's address, once the page has loaded it."""
-        navigate = self.wait_for(lambda l: l[0] == "navigate", "first navigation", START_TIMEOUT)
-        self.wait_for(lambda l: l == ["navigation-completed", navigate[1]], "loaded front end")
-        return navigate[1]
-
-    def close_window(self):
-        """Alt+F4 on the program's window, until the program ends; its exit status."""
-        deadline = time.monotonic() + EXIT_TIMEOUT
-        while time.monotonic() < deadline:
-            found = xdotool("search", "--onlyvisible", "--name", "^Velmora$")
-            for window in found.stdout.split():
-                xdotool("windowfocus", "--sync", window)
-                xdotool("key", "--clearmodifiers", "alt+F4")
-            try:
-                return self.program.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                continue
-        self.fail("the program did not end after its window was closed")
+class RuntimeHostTest(DoubleRunTest):
+    def program_arguments(self):
+        return [os.environ["VELMORA_EXE"]]
 
     def test_starts_the_web_view_with_its_environment_settings_and_scripts(self):
         url = self.front_end_loaded()
@@ -169,14 +66,16 @@ class RuntimeHostTest(unittest.TestCase):
         navigate_at = lines.index(next(l for l in lines if l[0] == "navigate"))
         self.assertLess(script_at, navigate_at, "scripts are in place before the first page")
 
+        [window] = self.windows_named("Velmora")
+        self.assertGreater(os.path.getsize(keep_screenshot(window, "runtime_host_window")), 0)
+
         status = self.close_window()
         self.assertEqual(status, 0, self.errors())
 
     def test_page_calls_get_the_grants_refusal_over_both_transports(self):
         url = self.front_end_loaded()
         origin = re.match(r"^https://[^/]+", url).group(0)
-        script = next(l[1] for l in self.lines() if l[0] == "script" and INVOKE_KEY.search(l[1]))
-        key = INVOKE_KEY.search(script).group(1)
+        key = self.invoke_key()
         payload = '{"label":"main","value":"x"}'
 
         headers = "\n".join([
@@ -208,6 +107,62 @@ class RuntimeHostTest(unittest.TestCase):
         self.assertIsNone(self.program.poll(), "the window stays without its page")
         status = self.close_window()
         self.assertEqual(status, 0, self.errors())
+
+    def test_downloads_are_saved_under_safe_names_in_the_download_folder(self):
+        self.front_end_loaded()
+        # Names of this run's own, as the folder is the wine prefix's, kept between runs.
+        run = uuid.uuid4().hex[:8]
+        # (address, Content-Disposition, the file name the host chooses), one after another in
+        # one folder: the double makes each file as the runtime would.
+        downloads = [
+            ("https://app.velmora.example/f/1", f'attachment; filename="{run}.pdf"', f"{run}.pdf"),
+            ("https://app.velmora.example/f/2", f'attachment; filename="{run}.pdf"',
+             f"{run} (2).pdf"),  # the name is taken: numbered before the extension
+            ("https://app.velmora.example/f/3", f"attachment; filename*=UTF-8''{run}-na%C3%AFve",
+             f"{run}-na\u00efve"),  # the UTF-8 form of the name
+            ("https://app.velmora.example/f/4", f'attachment; filename="..\\..\\{run}.bat"',
+             f"{run}.bat"),  # no folder part reaches another folder
+            ("https://app.velmora.example/f/5", f'attachment; filename=".{run}"',
+             run),  # no hidden file
+            (f"https://app.velmora.example/files/{run}.zip", "", f"{run}.zip"),  # the runtime's
+        ]
+        paths = []
+        for number, (address, disposition, name) in enumerate(downloads, start=1):
+            self.command("download", address, disposition, "application/octet-stream")
+            self.wait_until(lambda: self.count("download") == number, f"the download of {name}")
+            path, cancelled, handled = [l for l in self.lines() if l[0] == "download"][-1][1:]
+            self.addCleanup(self.remove_windows_file, path)
+            self.assertEqual(path.rsplit("\\", 1)[1], name, address)
+            self.assertEqual((cancelled, handled), ("0", "0"), "the runtime shows its progress")
+            self.assertIn(f"download: {name} started", self.errors())
+            paths.append(path)
+        folders = {path.rsplit("\\", 1)[0] for path in paths}
+        self.assertEqual(len(folders), 1, paths)
+        self.assertTrue(folders.pop().lower().endswith("\\downloads"), paths)
+
+        # How the last one goes on: (state, interrupt reason) as the runtime numbers them, and
+        # the line the host writes, if any.
+        changes = [
+            ("1", "28", None),  # paused: not over
+            ("1", "14", f"download: {run}.zip failed: the network was disconnected"),
+            ("2", "0", f"download: {run}.zip finished"),  # resumed and done
+        ]
+        for number, (state, reason, line) in enumerate(changes, start=1):
+            lines_before = self.errors().count(f"download: {run}.zip ")
+            self.command("download-state", state, reason)
+            self.wait_until(lambda: self.lines().count(["done", "download-state"]) == number,
+                            "the state's change")
+            if line is None:
+                self.assertEqual(self.errors().count(f"download: {run}.zip "), lines_before)
+            else:
+                self.wait_until(lambda: line in self.errors(), line)
+
+    def remove_windows_file(self, path):
+        found = subprocess.run([os.environ["VELMORA_WINE_RUN"], "winepath", "-u", path],
+                               capture_output=True, text=True, timeout=120)
+        if found.returncode == 0 and found.stdout.strip():
+            with contextlib.suppress(FileNotFoundError):
+                os.remove(found.stdout.strip())
 
     def adopted_tokens(self):
         """The document tokens the host had each new document adopt, in order."""
@@ -243,8 +198,29 @@ class RuntimeHostTest(unittest.TestCase):
         self.wait_for(lambda l: l == ["done", "new-window"], "the commands after it")
         self.assertEqual(self.count("reload", "navigate-to-string"), 3)
 
-    def count(self, *names):
-        return sum(1 for l in self.lines() if l[0] in names)
+
+
+class WindowsLocaleLanguageTest(DoubleRunTest):
+    """The browser's language is the user's locale as Windows reports it, which wine takes from
+    LC_ALL."""
+    locale = {"LANG": "C.UTF-8", "LC_ALL": "fr_FR.UTF-8"}
+    language = "fr-FR"
+
+    def program_arguments(self):
+        return [os.environ["VELMORA_EXE"]]
+
+    def test_the_browser_language_is_the_windows_user_locale(self):
+        self.front_end_loaded()
+        environment = next(l for l in self.lines() if l[0] == "environment")
+        self.assertEqual(environment[4], self.language, self.locale)
+        self.assertEqual(self.close_window(), 0, self.errors())
+
+
+class MessagesVariableLanguageTest(WindowsLocaleLanguageTest):
+    """LC_MESSAGES, which names the language on Linux, changes neither wine's user locale nor
+    the browser's language."""
+    locale = {"LANG": "C.UTF-8", "LC_MESSAGES": "it_IT.UTF-8"}
+    language = "en-US"
 
 
 if __name__ == "__main__":

@@ -10,9 +10,21 @@
 //   request ID METHOD URL HEADERS BODY  the page requests URL; HEADERS is "Name: value" lines
 //   navigate URL                      the page navigates: starting, content loading, completed
 //   new-window URL                    the page asks for a new window
-//   process-failed KIND REASON        a process of the runtime failed (numbers as the runtime's)
+//   process-failed KIND REASON        a process of the runtime failed (numbers as the runtime's);
+//                                     the browser process's failure (kind 0) reaches every
+//                                     web view, the others the last one
 //   drop-targets                      writes how many hold the runtime window's drop target
 //   close-request                     the page calls window.close()
+//   key KIND KEY LPARAM               a key press in the web view (the runtime's key event kind,
+//                                     the virtual key and the message's lParam, in decimal),
+//                                     offered to the host; writes whether the host handled it
+//   download URI DISPOSITION MIME     the page starts a download; writes the file path the host
+//                                     chose (the runtime's own, C:\runtime-downloads\ and the
+//                                     address's last segment, when it chose none), and whether
+//                                     it cancelled and handled it; then makes that file, as the
+//                                     runtime starts writing it
+//   download-state STATE REASON       the last download's state and interrupt reason change
+//                                     (numbers as the runtime's)
 
 #include <shlwapi.h>
 #include <windows.h>
@@ -134,6 +146,27 @@ class DoubleDeferral final : public ComObject<ICoreWebView2Deferral> {
   std::function<void()> complete_;
 };
 
+// An event's arguments that the host may defer: `args` writes what the host decided (its
+// finish()) when the host completes the deferral, instead of when the event returns.
+template <class Args>
+HRESULT defer(Args* args, bool& deferred, ICoreWebView2Deferral** deferral) {
+  deferred = true;
+  auto self = ComRef<Args>::share(args);
+  *deferral = new DoubleDeferral([self] { self->finish(); });
+  return S_OK;
+}
+
+// The getter and setter of a yes-or-no property of an event's arguments, kept in `member`.
+#define DOUBLE_PROPERTY(name, member)                          \
+  HRESULT STDMETHODCALLTYPE get_##name(BOOL* value) override { \
+    *value = member;                                           \
+    return S_OK;                                               \
+  }                                                            \
+  HRESULT STDMETHODCALLTYPE put_##name(BOOL value) override {  \
+    member = value;                                            \
+    return S_OK;                                               \
+  }
+
 class DoubleHeaderIterator final : public ComObject<ICoreWebView2HttpHeadersCollectionIterator> {
  public:
   explicit DoubleHeaderIterator(std::vector<std::pair<std::string, std::string>> headers)
@@ -254,10 +287,7 @@ class DoubleResourceArgs final : public ComObject<ICoreWebView2WebResourceReques
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** deferral) override {
-    deferred_ = true;
-    auto self = ComRef<DoubleResourceArgs>::share(this);
-    *deferral = new DoubleDeferral([self] { self->finish(); });
-    return S_OK;
+    return defer(this, deferred_, deferral);
   }
   bool deferred() const { return deferred_; }
   // Writes the answer the host gave (or that it gave none).
@@ -351,6 +381,120 @@ class DoubleFailedArgs final
   int kind_, reason_;
 };
 
+class DoubleKeyArgs final : public ComObject<ICoreWebView2AcceleratorKeyPressedEventArgs> {
+ public:
+  DoubleKeyArgs(int kind, UINT key, INT lparam) : kind_(kind), key_(key), lparam_(lparam) {}
+  HRESULT STDMETHODCALLTYPE get_KeyEventKind(KeyEventKind* kind) override {
+    *kind = static_cast<KeyEventKind>(kind_);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_VirtualKey(UINT* key) override {
+    *key = key_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_KeyEventLParam(INT* lparam) override {
+    *lparam = lparam_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_PhysicalKeyStatus(PhysicalKeyStatus* status) override {
+    *status = {1, static_cast<UINT32>((lparam_ >> 16) & 0xff), FALSE, FALSE, FALSE, FALSE};
+    return S_OK;
+  }
+  DOUBLE_PROPERTY(Handled, handled_)
+
+ private:
+  int kind_;
+  UINT key_;
+  INT lparam_;
+  BOOL handled_ = FALSE;
+};
+
+class DoubleDownload final : public ComObject<ICoreWebView2DownloadOperation> {
+ public:
+  DoubleDownload(std::string uri, std::string disposition, std::string mime)
+      : uri_(std::move(uri)), disposition_(std::move(disposition)), mime_(std::move(mime)) {}
+  DOUBLE_SLOT(add_BytesReceivedChanged)
+  DOUBLE_SLOT(remove_BytesReceivedChanged)
+  DOUBLE_SLOT(add_EstimatedEndTimeChanged)
+  DOUBLE_SLOT(remove_EstimatedEndTimeChanged)
+  HRESULT STDMETHODCALLTYPE add_StateChanged(ICoreWebView2StateChangedEventHandler* handler,
+                                             EventToken* token) override {
+    state_changed_ = ComRef<ICoreWebView2StateChangedEventHandler>::share(handler);
+    token->value = 1;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE remove_StateChanged(EventToken) override {
+    state_changed_ = nullptr;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override { return give(uri_, uri); }
+  HRESULT STDMETHODCALLTYPE get_ContentDisposition(LPWSTR* disposition) override {
+    return give(disposition_, disposition);
+  }
+  HRESULT STDMETHODCALLTYPE get_MimeType(LPWSTR* mime) override { return give(mime_, mime); }
+  DOUBLE_SLOT(get_TotalBytesToReceive)
+  DOUBLE_SLOT(get_BytesReceived)
+  DOUBLE_SLOT(get_EstimatedEndTime)
+  DOUBLE_SLOT(get_ResultFilePath)
+  HRESULT STDMETHODCALLTYPE get_State(DownloadState* state) override {
+    *state = static_cast<DownloadState>(state_);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_InterruptReason(DownloadInterruptReason* reason) override {
+    *reason = static_cast<DownloadInterruptReason>(reason_);
+    return S_OK;
+  }
+  // Moves to `state` for `reason` and tells the handler.
+  void change(int state, int reason) {
+    state_ = state;
+    reason_ = reason;
+    if (state_changed_) state_changed_->Invoke(this, nullptr);
+  }
+
+ private:
+  std::string uri_, disposition_, mime_;
+  int state_ = 0, reason_ = 0;
+  ComRef<ICoreWebView2StateChangedEventHandler> state_changed_;
+};
+
+class DoubleDownloadArgs final : public ComObject<ICoreWebView2DownloadStartingEventArgs> {
+ public:
+  // The runtime's own choice of path: its folder and the address's last segment.
+  DoubleDownloadArgs(ComRef<DoubleDownload> download, std::string path)
+      : download_(std::move(download)), path_(std::move(path)) {}
+  HRESULT STDMETHODCALLTYPE
+  get_DownloadOperation(ICoreWebView2DownloadOperation** operation) override {
+    download_->AddRef();
+    *operation = download_.get();
+    return S_OK;
+  }
+  DOUBLE_PROPERTY(Cancel, cancel_)
+  HRESULT STDMETHODCALLTYPE get_ResultFilePath(LPWSTR* path) override { return give(path_, path); }
+  HRESULT STDMETHODCALLTYPE put_ResultFilePath(LPCWSTR path) override {
+    path_ = text_of(path);
+    return S_OK;
+  }
+  DOUBLE_PROPERTY(Handled, handled_)
+  HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral** deferral) override {
+    return defer(this, deferred_, deferral);
+  }
+  bool deferred() const { return deferred_; }
+  // Writes what the host decided, and the file, as the runtime starts writing it.
+  void finish() const {
+    log_line({"download", path_, flag(cancel_), flag(handled_)});
+    if (cancel_) return;
+    HANDLE file = CreateFileW(base::wide_text(path_).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  }
+
+ private:
+  ComRef<DoubleDownload> download_;
+  std::string path_;
+  BOOL cancel_ = FALSE, handled_ = FALSE;
+  bool deferred_ = false;
+};
+
 // One handler per event, as the host registers one.
 template <class Handler>
 struct Event {
@@ -361,8 +505,8 @@ struct Event {
     log_line({"handler", name});
     return S_OK;
   }
-  template <class Args>
-  void raise(ICoreWebView2* sender, Args* args) const {
+  template <class Sender, class Args>
+  void raise(Sender* sender, Args* args) const {
     if (handler) handler->Invoke(sender, args);
   }
 };
@@ -418,8 +562,7 @@ class DoubleWebview final
   DOUBLE_SLOT(ClearVirtualHostNameToFolderMapping)
   DOUBLE_SLOT(add_FrameCreated)
   DOUBLE_SLOT(remove_FrameCreated)
-  DOUBLE_SLOT(add_DownloadStarting)
-  DOUBLE_SLOT(remove_DownloadStarting)
+  DOUBLE_EVENT(DownloadStarting, ICoreWebView2DownloadStartingEventHandler)
   DOUBLE_SLOT(add_ClientCertificateRequested)
   DOUBLE_SLOT(remove_ClientCertificateRequested)
   DOUBLE_SLOT(OpenTaskManagerWindow)
@@ -557,7 +700,10 @@ class DoubleWebview final
   }
 
   void run(const std::vector<std::string>& command);
+  // Offers a key press to the host through the web view's controller; whether it handled it.
+  std::function<bool(int kind, UINT key, INT lparam)> offer_key;
   void close() { closed_ = true; }
+  bool closed() const { return closed_; }
 
  private:
   ComRef<DoubleSettings> settings_ = ComRef<DoubleSettings>::adopt(new DoubleSettings);
@@ -593,13 +739,27 @@ RuntimeWindow& runtime_window() {
   static RuntimeWindow made;
   return made;
 }
-void make_runtime_window(HWND container) {
+// Makes the runtime's window in `container`; the last one made is the one the test asks about.
+HWND make_runtime_window(HWND container) {
   RuntimeWindow& made = runtime_window();
   made.window = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, container,
                                 nullptr, GetModuleHandleW(nullptr), nullptr);
   made.drop_target = ComRef<DoubleDropTarget>::adopt(new DoubleDropTarget);
   const HRESULT registered = RegisterDragDrop(made.window, made.drop_target.get());
   log_line({"runtime-window", SUCCEEDED(registered) ? "drop target registered" : "no drop target"});
+  return made.window;
+}
+
+// Every web view made, in order: the browser process's failure reaches them all.
+std::vector<ComRef<DoubleWebview>>& all_webviews() {
+  static std::vector<ComRef<DoubleWebview>> made;
+  return made;
+}
+
+// The download the test started last.
+ComRef<DoubleDownload>& last_download() {
+  static ComRef<DoubleDownload> download;
+  return download;
 }
 
 // The test's commands, by name.
@@ -636,14 +796,39 @@ const Command kCommands[] = {
      }},
     {"process-failed", 2,
      [](DoubleWebview& webview, const std::vector<std::string>& f) {
-       auto args =
-           ComRef<DoubleFailedArgs>::adopt(new DoubleFailedArgs(std::stoi(f[1]), std::stoi(f[2])));
-       webview.ProcessFailed_.raise(&webview, args.get());
+       const int kind = std::stoi(f[1]);
+       auto args = ComRef<DoubleFailedArgs>::adopt(new DoubleFailedArgs(kind, std::stoi(f[2])));
+       if (kind != static_cast<int>(ProcessFailedKind::BrowserProcessExited)) {
+         return webview.ProcessFailed_.raise(&webview, args.get());
+       }
+       for (const auto& each : all_webviews()) {
+         if (!each->closed()) each->ProcessFailed_.raise(each.get(), args.get());
+       }
      }},
     {"drop-targets", 0,
      [](DoubleWebview&, const std::vector<std::string>&) {
        auto& target = runtime_window().drop_target;
        log_line({"drop-targets", target ? std::to_string(target->held_by_others()) : "none"});
+     }},
+    {"key", 3,
+     [](DoubleWebview& webview, const std::vector<std::string>& f) {
+       const bool handled =
+           webview.offer_key(std::stoi(f[1]), static_cast<UINT>(std::stoul(f[2])), std::stoi(f[3]));
+       log_line({"key", f[2], flag(handled)});
+     }},
+    {"download", 3,
+     [](DoubleWebview& webview, const std::vector<std::string>& f) {
+       auto download = ComRef<DoubleDownload>::adopt(new DoubleDownload(f[1], f[2], f[3]));
+       last_download() = download;
+       const std::string segment = f[1].substr(f[1].rfind('/') + 1);
+       auto args = ComRef<DoubleDownloadArgs>::adopt(
+           new DoubleDownloadArgs(download, "C:\\runtime-downloads\\" + segment));
+       webview.DownloadStarting_.raise(&webview, args.get());
+       if (!args->deferred()) args->finish();
+     }},
+    {"download-state", 2,
+     [](DoubleWebview&, const std::vector<std::string>& f) {
+       if (last_download()) last_download()->change(std::stoi(f[1]), std::stoi(f[2]));
      }},
     {"close-request", 0,
      [](DoubleWebview& webview, const std::vector<std::string>&) {
@@ -683,7 +868,15 @@ class DoubleController final : public ComObject<ICoreWebView2Controller2, ICoreW
   // The new controller's web view is the one the commands act on from now on.
   explicit DoubleController(HWND parent) : parent_(parent) {
     current_webview() = webview_;
-    make_runtime_window(parent);
+    all_webviews().push_back(webview_);
+    runtime_window_ = make_runtime_window(parent);
+    webview_->offer_key = [this](int kind, UINT key, INT lparam) {
+      auto args = ComRef<DoubleKeyArgs>::adopt(new DoubleKeyArgs(kind, key, lparam));
+      AcceleratorKeyPressed_.raise(this, args.get());
+      BOOL handled = FALSE;
+      args->get_Handled(&handled);
+      return handled != FALSE;
+    };
   }
   HRESULT STDMETHODCALLTYPE get_IsVisible(BOOL* visible) override {
     *visible = visible_;
@@ -723,8 +916,7 @@ class DoubleController final : public ComObject<ICoreWebView2Controller2, ICoreW
   DOUBLE_SLOT(remove_GotFocus)
   DOUBLE_SLOT(add_LostFocus)
   DOUBLE_SLOT(remove_LostFocus)
-  DOUBLE_SLOT(add_AcceleratorKeyPressed)
-  DOUBLE_SLOT(remove_AcceleratorKeyPressed)
+  DOUBLE_EVENT(AcceleratorKeyPressed, ICoreWebView2AcceleratorKeyPressedEventHandler)
   HRESULT STDMETHODCALLTYPE get_ParentWindow(HWND* parent) override {
     *parent = parent_;
     return S_OK;
@@ -737,6 +929,8 @@ class DoubleController final : public ComObject<ICoreWebView2Controller2, ICoreW
   HRESULT STDMETHODCALLTYPE Close() override {
     log_line({"close"});
     webview_->close();
+    // The runtime's window goes with its controller.
+    if (IsWindow(runtime_window_)) DestroyWindow(runtime_window_);
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_CoreWebView2(ICoreWebView2** webview) override {
@@ -757,6 +951,7 @@ class DoubleController final : public ComObject<ICoreWebView2Controller2, ICoreW
 
  private:
   HWND parent_;
+  HWND runtime_window_ = nullptr;
   BOOL visible_ = TRUE;
   RECT bounds_{};
   double zoom_ = 1;
