@@ -16,31 +16,31 @@ export enum BundleType {
 export type Theme = 'light' | 'dark';
 
 export async function getVersion(): Promise<string> {
-  return invoke('plugin:app|version');
+  return await invoke('plugin:app|version');
 }
 
 export async function getName(): Promise<string> {
-  return invoke('plugin:app|name');
+  return await invoke('plugin:app|name');
 }
 
 export async function getCorvaneVersion(): Promise<string> {
-  return invoke('plugin:app|corvane_version');
+  return await invoke('plugin:app|corvane_version');
 }
 
 export async function getIdentifier(): Promise<string> {
-  return invoke('plugin:app|identifier');
+  return await invoke('plugin:app|identifier');
 }
 
 export async function getBundleType(): Promise<BundleType | null> {
-  return invoke('plugin:app|bundle_type');
+  return await invoke('plugin:app|bundle_type');
 }
 
 export async function show(): Promise<void> {
-  return invoke('plugin:app|app_show');
+  return await invoke('plugin:app|app_show');
 }
 
 export async function hide(): Promise<void> {
-  return invoke('plugin:app|app_hide');
+  return await invoke('plugin:app|app_hide');
 }
 
 export async function defaultWindowIcon(): Promise<Image | null> {
@@ -50,20 +50,20 @@ export async function defaultWindowIcon(): Promise<Image | null> {
 
 // null follows the system's theme.
 export async function setTheme(theme?: Theme | null): Promise<void> {
-  return invoke('plugin:app|set_app_theme', { theme: theme ?? null });
+  return await invoke('plugin:app|set_app_theme', { theme: theme ?? null });
 }
 
 export async function setDockVisibility(visible: boolean): Promise<void> {
-  return invoke('plugin:app|set_dock_visibility', { visible });
+  return await invoke('plugin:app|set_dock_visibility', { visible });
 }
 
 export async function fetchDataStoreIdentifiers(): Promise<number[][]> {
-  return invoke('plugin:app|fetch_data_store_identifiers');
+  return await invoke('plugin:app|fetch_data_store_identifiers');
 }
 
 // A data store's identifier: 16 bytes.
 export async function removeDataStore(uuid: number[]): Promise<void> {
-  return invoke('plugin:app|remove_data_store', { uuid });
+  return await invoke('plugin:app|remove_data_store', { uuid });
 }
 
 export async function onBackButtonPress(

@@ -24,6 +24,9 @@ export function transformCallback<T = unknown>(
   return internals().transformCallback(callback, once);
 }
 
+// The library's async functions end in `return await invoke(…)`: an async function that returns
+// the call's promise itself waits two more turns of the microtask queue before it settles,
+// which every small call would pay.
 export function invoke<T>(cmd: string, args: InvokeArgs = {}, options?: InvokeOptions): Promise<T> {
   return internals().invoke<T>(cmd, args, options);
 }
@@ -119,7 +122,7 @@ export class Resource {
 
   // Releases the host's object.
   async close(): Promise<void> {
-    return invoke<void>('plugin:resources|close', { rid: this.rid });
+    return await invoke<void>('plugin:resources|close', { rid: this.rid });
   }
 }
 
@@ -132,7 +135,7 @@ export class PluginListener {
   ) {}
 
   async unregister(): Promise<void> {
-    return invoke<void>(`plugin:${this.plugin}|remove_listener`, {
+    return await invoke<void>(`plugin:${this.plugin}|remove_listener`, {
       event: this.event,
       channelId: this.channelId,
     });
@@ -159,9 +162,9 @@ export async function addPluginListener<T>(
 export type PermissionState = 'granted' | 'denied' | 'prompt' | 'prompt-with-rationale';
 
 export async function checkPermissions<T>(plugin: string): Promise<T> {
-  return invoke<T>(`plugin:${plugin}|check_permissions`);
+  return await invoke<T>(`plugin:${plugin}|check_permissions`);
 }
 
 export async function requestPermissions<T>(plugin: string): Promise<T> {
-  return invoke<T>(`plugin:${plugin}|request_permissions`);
+  return await invoke<T>(`plugin:${plugin}|request_permissions`);
 }

@@ -29,7 +29,7 @@ export class Image extends Resource {
   }
 
   async size(): Promise<ImageSize> {
-    return invoke<ImageSize>('plugin:image|size', { rid: this.rid });
+    return await invoke<ImageSize>('plugin:image|size', { rid: this.rid });
   }
 }
 

@@ -62,7 +62,7 @@ export const videoDir = (): Promise<string> => resolveDirectory(BaseDirectory.Vi
 
 // A path inside the application's resource directory.
 export async function resolveResource(path: string): Promise<string> {
-  return invoke('plugin:path|resolve_directory', { directory: BaseDirectory.Resource, path });
+  return await invoke('plugin:path|resolve_directory', { directory: BaseDirectory.Resource, path });
 }
 
 export function sep(): string {
@@ -74,29 +74,29 @@ export function delimiter(): string {
 }
 
 export async function resolve(...paths: string[]): Promise<string> {
-  return invoke('plugin:path|resolve', { paths });
+  return await invoke('plugin:path|resolve', { paths });
 }
 
 export async function normalize(path: string): Promise<string> {
-  return invoke('plugin:path|normalize', { path });
+  return await invoke('plugin:path|normalize', { path });
 }
 
 export async function join(...paths: string[]): Promise<string> {
-  return invoke('plugin:path|join', { paths });
+  return await invoke('plugin:path|join', { paths });
 }
 
 export async function dirname(path: string): Promise<string> {
-  return invoke('plugin:path|dirname', { path });
+  return await invoke('plugin:path|dirname', { path });
 }
 
 export async function extname(path: string): Promise<string> {
-  return invoke('plugin:path|extname', { path });
+  return await invoke('plugin:path|extname', { path });
 }
 
 export async function basename(path: string, ext?: string): Promise<string> {
-  return invoke('plugin:path|basename', { path, ext });
+  return await invoke('plugin:path|basename', { path, ext });
 }
 
 export async function isAbsolute(path: string): Promise<boolean> {
-  return invoke('plugin:path|is_absolute', { path });
+  return await invoke('plugin:path|is_absolute', { path });
 }

@@ -54,7 +54,7 @@ export class TrayIcon extends Resource {
   }
 
   static async removeById(id: string): Promise<void> {
-    return invoke('plugin:tray|remove_by_id', { id });
+    return await invoke('plugin:tray|remove_by_id', { id });
   }
 
   // Invokes a tray command on this icon with {rid} and the given members.

@@ -106,7 +106,7 @@ export class Command<O extends OutputBuffer = string> extends EventEmitter<Comma
   // Runs the program to completion.
   async execute(): Promise<ChildProcess<O>> {
     Object.freeze(this.args);
-    return invoke<ChildProcess<O>>('plugin:shell|execute', {
+    return await invoke<ChildProcess<O>>('plugin:shell|execute', {
       program: this.program,
       args: this.args,
       options: this.options,
